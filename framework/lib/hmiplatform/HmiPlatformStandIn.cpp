@@ -1,0 +1,242 @@
+// Stand-in implementation of the HMI platform's diagnostics and trace services.
+#include "HmiDiagnostics.h"
+#include "HmiPlatformSeam.h"
+#include "ZRK_Trace.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <execinfo.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+
+// Constant-initialised, so entries built by other libraries' static
+// initialisers can link themselves in whatever the load order.
+tagZRK_ScopeEntry* s_firstEntry = nullptr;
+
+hmiplatform::AssertReceiver& assertReceiver()
+{
+    static hmiplatform::AssertReceiver receiver;
+    return receiver;
+}
+hmiplatform::LineReceiver& consoleReceiver()
+{
+    static hmiplatform::LineReceiver receiver;
+    return receiver;
+}
+hmiplatform::LineReceiver& backtraceReceiver()
+{
+    static hmiplatform::LineReceiver receiver;
+    return receiver;
+}
+hmiplatform::TraceReceiver& traceReceiver()
+{
+    static hmiplatform::TraceReceiver receiver;
+    return receiver;
+}
+
+std::string formatV(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length <= 0)
+        return std::string();
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+// Steps over the arguments that `format` consumes and returns the next one as
+// an int. Knows the conversions the library's messages use (integers,
+// characters, strings, pointers, floating point) with their length modifiers.
+int argumentAfterMessage(const char* format, va_list args)
+{
+    for (const char* p = format; *p != '\0'; ++p)
+    {
+        if (*p != '%')
+            continue;
+        ++p;
+        if (*p == '%')
+            continue;
+        while (*p != '\0' && std::strchr("-+ #0123456789.*", *p) != nullptr)
+        {
+            if (*p == '*')
+                (void)va_arg(args, int);
+            ++p;
+        }
+        int longs = 0;
+        while (*p == 'l' || *p == 'h' || *p == 'z' || *p == 'j' || *p == 't' || *p == 'L')
+        {
+            if (*p == 'l' || *p == 'z' || *p == 'j' || *p == 't')
+                ++longs;
+            ++p;
+        }
+        switch (*p)
+        {
+        case 's':
+        case 'p':
+            (void)va_arg(args, void*);
+            break;
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
+            (void)va_arg(args, double);
+            break;
+        case '\0':
+            return va_arg(args, int);
+        default:
+            if (longs >= 2)
+                (void)va_arg(args, long long);
+            else if (longs == 1)
+                (void)va_arg(args, long);
+            else
+                (void)va_arg(args, int);
+            break;
+        }
+    }
+    return va_arg(args, int);
+}
+
+} // namespace
+
+void HmiAssertComment(const char* expression, const char* file, std::uint32_t line,
+                      const char* function, bool flag, const char* format, ...)
+{
+    hmiplatform::AssertReport report;
+    report.expression = expression != nullptr ? expression : "";
+    report.file = file != nullptr ? file : "";
+    report.line = line;
+    report.function = function != nullptr ? function : "";
+    report.flag = flag;
+    report.hasMessage = format != nullptr;
+    if (format != nullptr)
+    {
+        report.format = format;
+        va_list args;
+        va_start(args, format);
+        report.message = formatV(format, args);
+        va_end(args);
+        va_start(args, format);
+        report.trailingArgument = argumentAfterMessage(format, args);
+        va_end(args);
+    }
+
+    if (assertReceiver())
+    {
+        assertReceiver()(report);
+        return;
+    }
+    std::fprintf(stderr, "ASSERTION FAILED: %s at %s:%u in %s%s%s\n", report.expression.c_str(),
+                 report.file.c_str(), static_cast<unsigned int>(report.line),
+                 report.function.c_str(), report.hasMessage ? ": " : "",
+                 report.message.c_str());
+}
+
+void printStrF(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = formatV(format, args);
+    va_end(args);
+    if (consoleReceiver())
+    {
+        consoleReceiver()(text);
+        return;
+    }
+    std::fprintf(stdout, "%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+void dumpBacktrace(const char* header)
+{
+    if (backtraceReceiver())
+    {
+        backtraceReceiver()(header != nullptr ? header : "");
+        return;
+    }
+    std::fprintf(stderr, "%s\n", header != nullptr ? header : "");
+#if defined(__GLIBC__)
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    std::fflush(stderr);
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+#else
+    std::fprintf(stderr, "  (no call stack on this platform)\n");
+#endif
+}
+
+ZRK_CppScopeEntry::ZRK_CppScopeEntry(const char* scopeName, std::uint8_t initialMask)
+    : tagZRK_ScopeEntry{scopeName, initialMask, s_firstEntry, 0}
+{
+    s_firstEntry = this;
+}
+
+ZRK_CppScopeUse::ZRK_CppScopeUse(tagZRK_ScopeEntry& entry) : m_entry(entry)
+{
+    ++m_entry.openUses;
+}
+
+ZRK_CppScopeUse::~ZRK_CppScopeUse()
+{
+    --m_entry.openUses;
+}
+
+void ZRK_trace(tagZRK_ScopeEntry& entry, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = formatV(format, args);
+    va_end(args);
+    if (traceReceiver())
+    {
+        traceReceiver()(entry.name, text);
+        return;
+    }
+    std::fprintf(stderr, "[%s] %s\n", entry.name, text.c_str());
+}
+
+namespace hmiplatform
+{
+
+void setAssertReceiver(AssertReceiver receiver)
+{
+    assertReceiver() = std::move(receiver);
+}
+void setConsoleReceiver(LineReceiver receiver)
+{
+    consoleReceiver() = std::move(receiver);
+}
+void setBacktraceReceiver(LineReceiver receiver)
+{
+    backtraceReceiver() = std::move(receiver);
+}
+void setTraceReceiver(TraceReceiver receiver)
+{
+    traceReceiver() = std::move(receiver);
+}
+
+tagZRK_ScopeEntry* findScopeEntry(const char* name)
+{
+    for (tagZRK_ScopeEntry* entry = s_firstEntry; entry != nullptr; entry = entry->next)
+    {
+        if (std::strcmp(entry->name, name) == 0)
+            return entry;
+    }
+    return nullptr;
+}
+
+} // namespace hmiplatform

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a build needs, only those that are missing.
+# Usage: scripts/deps.sh GROUP...   (groups: build test bench arm fuzz lint)
+set -euo pipefail
+
+pkgs=()
+for group in "$@"; do
+  case "$group" in
+    build) pkgs+=(cmake g++ make libboost1.81-dev libglm-dev) ;;
+    test)  pkgs+=(googletest libgtest-dev) ;;
+    bench) pkgs+=(libbenchmark-dev llvm-14-dev libabsl-dev libeigen3-dev libsigc++-3.0-dev gnuplot-nox) ;;
+    arm)   pkgs+=(g++-arm-linux-gnueabihf qemu-user googletest) ;;
+    fuzz)  pkgs+=(clang-14 libclang-rt-14-dev) ;;
+    lint)  pkgs+=(clang-format-14 clang-tidy-14) ;;
+    *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "deps.sh: installing ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
