@@ -1,0 +1,32 @@
+// The static identifier table, generated at build time from the HMI design
+// data by gfxidgen (see docs/design-data.md).
+//
+// Entry 0 is "_IdType__ID" and belongs to no type; every other entry is a type
+// prefix (an EGfxIdentifierType enumerator's name), '_', and the object's name.
+// An entry's index is the static identifier of that name, so the ids change
+// whenever the design data change. The table is constant data of the library
+// image: its texts stay valid and unchanged while the library is loaded, and
+// it may be read from any thread.
+#ifndef RAVELIN_GFXIDENTIFIERS_H
+#define RAVELIN_GFXIDENTIFIERS_H
+
+#include "ravelin/EGfxIdentifierType.h"
+
+#include <cstdint>
+
+namespace GfxIdentifiers
+{
+
+// getStaticParameterIdCount() entries; defined in the generated source.
+extern const char* const s_idNames[];
+
+// The number of entries in the table.
+std::uint32_t getStaticParameterIdCount();
+
+// The entry at `index` (a pointer into the table, never a copy), or a null
+// pointer when `index` is not below the count.
+const char* getStaticParameterString(unsigned int index);
+
+} // namespace GfxIdentifiers
+
+#endif
