@@ -1,0 +1,110 @@
+// An axis-aligned box in single precision, held as its minimum and maximum
+// corners: built by accumulating points, merged, measured, compared and tested
+// against rays. A plain value without resources; copy it freely.
+//
+// Empty state: minimum (+inf, +inf, +inf), maximum (-inf, -inf, -inf). It is
+// the neutral start for accumulating points, so the first point added becomes
+// both corners. An empty box is not valid; its size is (-inf, -inf, -inf) and
+// its centre is NaN on every axis.
+//
+// Nothing is validated. The corner setters store what they are given, so a
+// box may be inverted on some axes or hold infinite or NaN components. Every
+// comparison is the plain IEEE one (false with NaN, +0 == -0), so NaN
+// propagates by the float rules: a NaN component of an added point changes
+// nothing on its axis, a NaN already stored in a corner stays there for good,
+// and a NaN never makes the ray test reject. Only the ray test refuses boxes
+// that are inverted on an axis.
+//
+// The references returned by getMinimum and getMaximum point at the stored
+// corners: they live as long as the box and show every later change.
+#ifndef RAVELIN_CHMIAXISALIGNEDBOUNDINGBOX_H
+#define RAVELIN_CHMIAXISALIGNEDBOUNDINGBOX_H
+
+#include <glm/vec3.hpp>
+
+class CHmiAxisAlignedBoundingBox
+{
+public:
+    // The empty box.
+    CHmiAxisAlignedBoundingBox();
+
+    // The smallest box holding both points, whichever order they come in:
+    // the empty box, then addPoint(first), then addPoint(second).
+    CHmiAxisAlignedBoundingBox(const glm::vec3& first, const glm::vec3& second);
+
+    CHmiAxisAlignedBoundingBox(const CHmiAxisAlignedBoundingBox& other) = default;
+
+    // Copies the minimum corner, then the maximum corner. Self-assignment
+    // leaves the box unchanged.
+    CHmiAxisAlignedBoundingBox& operator=(const CHmiAxisAlignedBoundingBox& other) = default;
+
+    const glm::vec3& getMinimum() const { return m_minimum; }
+    const glm::vec3& getMaximum() const { return m_maximum; }
+
+    // Store the corner exactly as given: no test, no reordering.
+    void setMinimum(const glm::vec3& minimum) { m_minimum = minimum; }
+    void setMaximum(const glm::vec3& maximum) { m_maximum = maximum; }
+
+    // Maximum minus minimum, per axis.
+    glm::vec3 getSize() const;
+
+    // Minimum + 0.5 * size, per axis. NOTE: not the mean of the corners, so a
+    // size that overflows gives an infinite centre (corners at -FLT_MAX and
+    // +FLT_MAX give x = +inf), and the empty box gives NaN.
+    glm::vec3 getCenter() const;
+
+    // True when the size is zero or positive on all three axes: flat and
+    // single-point boxes are valid, the empty box and NaN sizes are not.
+    bool isValid() const;
+
+    // Back to the empty state.
+    void reset();
+
+    // Grows the box to hold the point. Both comparisons are strict, so a tie
+    // changes nothing and a NaN component is ignored on its axis.
+    void addPoint(const glm::vec3& point);
+
+    // The same as addPoint.
+    CHmiAxisAlignedBoundingBox& operator+=(const glm::vec3& point);
+
+    // Adds the other box's minimum corner as a point, then its maximum corner,
+    // each read when it is added. For a valid other box this gives the
+    // smallest box holding both.
+    // NOTE: the other box's validity is not tested. Merging an empty box into
+    // any box gives the box of all space, minimum (-inf, -inf, -inf) and
+    // maximum (+inf, +inf, +inf); merging an empty box into itself gives both
+    // corners (+inf, +inf, +inf), because its maximum has already been raised
+    // when it is read.
+    CHmiAxisAlignedBoundingBox& operator+=(const CHmiAxisAlignedBoundingBox& other);
+
+    // Exact equality of all six components: a box holding a NaN is not equal
+    // to itself, and corners differing only in the sign of a zero are equal.
+    bool operator==(const CHmiAxisAlignedBoundingBox& other) const;
+
+    // Exactly !(*this == other), also when NaN is involved.
+    bool operator!=(const CHmiAxisAlignedBoundingBox& other) const;
+
+    // The slab test of the ray origin + t * direction; the direction need not
+    // be normalised and distances are values of t. At most six divisions, no
+    // square root.
+    //
+    // On a hit, stores the entry value of t through `distance` when it is not
+    // null. That value is not clamped: it is negative when the entry lies
+    // behind the origin (as when the origin is inside the box), and -inf when
+    // the direction is (0, 0, 0) and the origin lies in the box. On a miss
+    // nothing is stored.
+    //
+    // A box inverted on any axis (so the empty box too) never meets a ray.
+    // Only a direction component that compares equal to zero counts as
+    // parallel to its faces; any other value, however small, infinite or NaN,
+    // is divided by. Every rejection is strict: an origin on a face with a
+    // zero component on that axis, an exit at t = 0 and an entry equal to the
+    // exit all count as hits, and a NaN never causes a rejection.
+    bool intersectsWithRay(const glm::vec3& origin, const glm::vec3& direction, float* distance) const;
+
+private:
+    glm::vec3 m_minimum;
+    glm::vec3 m_maximum;
+};
+
+#endif
