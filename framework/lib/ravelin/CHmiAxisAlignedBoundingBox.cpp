@@ -68,8 +68,12 @@ CHmiAxisAlignedBoundingBox& CHmiAxisAlignedBoundingBox::operator+=(const glm::ve
 
 CHmiAxisAlignedBoundingBox& CHmiAxisAlignedBoundingBox::operator+=(const CHmiAxisAlignedBoundingBox& other)
 {
-    // Through the references on purpose: when `other` is this box, its
-    // maximum is read after its minimum has been added.
+    if (other.holdsNoPoint())
+    {
+        return *this;
+    }
+    // When `other` is this box its maximum is read after its minimum has been
+    // added; for a box that holds a point that changes nothing.
     addPoint(other.getMinimum());
     addPoint(other.getMaximum());
     return *this;
@@ -87,13 +91,18 @@ bool CHmiAxisAlignedBoundingBox::operator!=(const CHmiAxisAlignedBoundingBox& ot
     return !(*this == other);
 }
 
+bool CHmiAxisAlignedBoundingBox::holdsNoPoint() const
+{
+    return m_minimum.x > m_maximum.x || m_minimum.y > m_maximum.y || m_minimum.z > m_maximum.z;
+}
+
 bool CHmiAxisAlignedBoundingBox::intersectsWithRay(
     const glm::vec3& origin, const glm::vec3& direction, float* distance) const
 {
     float tNear = -s_infinity;
     float tFar = s_infinity;
 
-    if (m_minimum.x > m_maximum.x || m_minimum.y > m_maximum.y || m_minimum.z > m_maximum.z)
+    if (holdsNoPoint())
     {
         return false;
     }

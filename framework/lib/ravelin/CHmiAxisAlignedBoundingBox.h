@@ -12,8 +12,9 @@
 // comparison is the plain IEEE one (false with NaN, +0 == -0), so NaN
 // propagates by the float rules: a NaN component of an added point changes
 // nothing on its axis, a NaN already stored in a corner stays there for good,
-// and a NaN never makes the ray test reject. Only the ray test refuses boxes
-// that are inverted on an axis.
+// and a NaN never makes the ray test reject. A box inverted on any axis (the
+// empty box among them) holds no point: the ray test never meets it and
+// merging it changes nothing.
 //
 // The references returned by getMinimum and getMaximum point at the stored
 // corners: they live as long as the box and show every later change.
@@ -69,12 +70,12 @@ public:
 
     // Adds the other box's minimum corner as a point, then its maximum corner,
     // each read when it is added. For a valid other box this gives the
-    // smallest box holding both.
-    // NOTE: the other box's validity is not tested. Merging an empty box into
-    // any box gives the box of all space, minimum (-inf, -inf, -inf) and
-    // maximum (+inf, +inf, +inf); merging an empty box into itself gives both
-    // corners (+inf, +inf, +inf), because its maximum has already been raised
-    // when it is read.
+    // smallest box holding both; its validity is not otherwise tested, so a
+    // NaN corner merges by the rules of addPoint.
+    // NOTE: a box inverted on any axis, the empty box among them, holds no
+    // point (the same rule the ray test applies) and merging it changes
+    // nothing. Added as points, the empty box's infinite corners would turn
+    // any box into the box of all space.
     CHmiAxisAlignedBoundingBox& operator+=(const CHmiAxisAlignedBoundingBox& other);
 
     // Exact equality of all six components: a box holding a NaN is not equal
@@ -103,6 +104,9 @@ public:
     bool intersectsWithRay(const glm::vec3& origin, const glm::vec3& direction, float* distance) const;
 
 private:
+    // Inverted on some axis. NaN components never count as inverted.
+    bool holdsNoPoint() const;
+
     glm::vec3 m_minimum;
     glm::vec3 m_maximum;
 };

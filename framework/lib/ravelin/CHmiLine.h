@@ -1,0 +1,28 @@
+// A line given by two points in single precision, as the HMI's geometry code
+// passes it around. A plain value without resources: copying copies both
+// points. Nothing is validated; the two points may be equal.
+#ifndef RAVELIN_CHMILINE_H
+#define RAVELIN_CHMILINE_H
+
+#include <glm/vec3.hpp>
+
+class CHmiLine
+{
+public:
+    // Both points (0, 0, 0).
+    CHmiLine();
+
+    // Keeps `first` as the first point and `second` as the second, unchanged.
+    CHmiLine(const glm::vec3& first, const glm::vec3& second);
+
+    ~CHmiLine();
+
+    const glm::vec3& getFirstPoint() const { return m_firstPoint; }
+    const glm::vec3& getSecondPoint() const { return m_secondPoint; }
+
+private:
+    glm::vec3 m_firstPoint;
+    glm::vec3 m_secondPoint;
+};
+
+#endif
