@@ -1,0 +1,112 @@
+// Reads HMI design data into the static identifier table: entry 0
+// ("_IdType__ID"), then each run (one design file) sorted in ascending byte
+// order, the runs in the order they were added. See docs/design-data.md for
+// the file format and every error.
+//
+// The table works on bytes in memory and does no I/O, so the generator, the
+// tests and the fuzzer feed it alike. A table that collected any error must
+// not be written out: its entries then hold only the lines that passed.
+#ifndef GFXIDGEN_CDESIGNTABLE_H
+#define GFXIDGEN_CDESIGNTABLE_H
+
+#include "ravelin/EGfxIdentifierType.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace gfxidgen
+{
+
+// The text of entry 0. It begins with no type prefix, and no design line may
+// hold it.
+inline constexpr std::string_view s_reservedEntry = "_IdType__ID";
+
+// Where the registry's dynamic identifiers begin: the table, entry 0
+// included, must have fewer entries than this.
+inline constexpr std::uint32_t s_firstDynamicId = 10000000u;
+
+// The prefix of `type`'s entries: the enumerator's own name ("eGfxIdWidget").
+// `type` must be below eGfxIdTypeCount.
+const char* getTypePrefix(unsigned int type);
+
+// The type `entry` belongs to, or eGfxIdTypeCount when it belongs to none. An
+// entry belongs to a type when it is longer than the type's prefix, begins
+// with it and has '_' right after it; so "eGfxIdWidgetType_x" belongs to
+// eGfxIdWidgetType, not to eGfxIdWidget, and "eGfxIdWidget_" to eGfxIdWidget
+// (with the empty name). No entry can belong to two types (checked at compile
+// time against the prefixes).
+unsigned int findEntryType(std::string_view entry);
+
+class CDesignTable
+{
+public:
+    // At most this many error messages are kept; the count goes on.
+    static constexpr std::size_t s_maxKeptErrors = 20;
+
+    // `sizeLimit`: the table, entry 0 included, must stay below it. Only tests
+    // pass a smaller one than the registry's first dynamic identifier.
+    explicit CDesignTable(std::uint32_t sizeLimit = s_firstDynamicId);
+
+    // Reads one design file's bytes as the next run. `fileName` only names the
+    // file in messages. Lines that fail a check are left out of the run and
+    // reported as "FILE:LINE: error: ..."; the run's other entries are kept,
+    // sorted, so that later runs are still checked for duplicates.
+    void addRun(const std::string& fileName, std::string_view contents);
+
+    bool hasErrors() const
+    {
+        return m_errorCount != 0;
+    }
+
+    // All errors found so far, of which getErrors() keeps the first
+    // s_maxKeptErrors, in the order of the files and lines.
+    std::size_t getErrorCount() const
+    {
+        return m_errorCount;
+    }
+    const std::vector<std::string>& getErrors() const
+    {
+        return m_errors;
+    }
+
+    // The table: entry 0, then the runs. Its index is the static identifier.
+    const std::vector<std::string>& getEntries() const
+    {
+        return m_entries;
+    }
+
+    // The number of entries of each run, in the order the runs were added.
+    const std::vector<std::size_t>& getRunSizes() const
+    {
+        return m_runSizes;
+    }
+
+private:
+    struct Location
+    {
+        std::size_t file;
+        std::size_t line;
+    };
+
+    void addError(std::size_t file, std::size_t line, const std::string& what);
+    std::string where(std::size_t file, std::size_t line) const;
+
+    std::uint32_t m_sizeLimit;
+    bool m_sizeLimitReported = false;
+    std::vector<std::string> m_fileNames;
+    std::vector<std::string> m_entries;
+    std::vector<std::size_t> m_runSizes;
+    // Every accepted entry with its first place, to name both places of a
+    // duplicate, within one file or across files.
+    std::unordered_map<std::string, Location> m_firstPlaces;
+    std::vector<std::string> m_errors;
+    std::size_t m_errorCount = 0;
+};
+
+} // namespace gfxidgen
+
+#endif
