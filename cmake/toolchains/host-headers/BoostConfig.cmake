@@ -1,0 +1,10 @@
+# Boost for the cross build: the host's header-only Boost, nothing compiled.
+include("${CMAKE_CURRENT_LIST_DIR}/RavelinHostHeaders.cmake")
+ravelin_host_header_target(Boost::headers)
+if(NOT TARGET Boost::boost)
+    add_library(Boost::boost INTERFACE IMPORTED)
+    set_target_properties(Boost::boost PROPERTIES INTERFACE_LINK_LIBRARIES Boost::headers)
+endif()
+set(Boost_INCLUDE_DIRS "${_ravelin_headers}")
+set(Boost_INCLUDE_DIR "${_ravelin_headers}")
+set(Boost_LIBRARIES "")
