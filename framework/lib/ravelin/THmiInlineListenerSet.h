@@ -1,0 +1,441 @@
+// A set of distinct, non-null pointers that lives inside its owner while it is
+// small, for listener lists that nearly always hold a handful of entries.
+//
+// Three storage modes; the mode only moves forward and nothing ever shrinks:
+//   inline (0)  up to InlineSize elements in the object itself, no heap;
+//   array  (1)  a heap array, filled densely, doubled when full;
+//   hash   (2)  once the array would grow to HashThreshold slots or more: an
+//               open-addressing table with linear probing, doubled whenever
+//               an insertion leaves more than half of its slots occupied.
+// With <IGfxDataObserver*, 4, 128>: inline up to 4 elements, arrays of 8, 16,
+// 32 and 64 slots, then a table of 128 slots (65 elements), 256 from the 66th,
+// 512 from the 129th, and so on. growthFunction() is the one capacity rule.
+//
+// Ownership: the set owns its heap block (array new, array delete) and none of
+// the pointees. It cannot be copied; copy element by element instead.
+//
+// Invalidation: insert() may move every element (growth or rehash) and erase()
+// may move one (the last element fills the hole; in hash mode a backward shift
+// closes it), so iterators and slot indices are invalid after either. clear()
+// keeps mode, capacity and heap block. The set does not detect stale iterators.
+//
+// The null pointer marks an empty slot: it must never be inserted.
+#ifndef RAVELIN_THMIINLINELISTENERSET_H
+#define RAVELIN_THMIINLINELISTENERSET_H
+
+#include "HmiDiagnostics.h"
+#include "HmiTypes.h"
+
+#include <cstdint>
+#include <type_traits>
+
+template <typename T, unsigned int InlineSize, unsigned int HashThreshold>
+class THmiInlineListenerSet
+{
+    static_assert(std::is_pointer<T>::value,
+                  "elements are pointers: the null pointer is the empty-slot marker");
+    static_assert(InlineSize >= 2,
+                  "the heap capacity and block pointer overlay the first two inline slots");
+
+public:
+    enum EStorageMode : UInt32
+    {
+        eStorageInline = 0,
+        eStorageArray = 1,
+        eStorageHash = 2
+    };
+
+    // Walks the slots of one storage range and stops only on elements: dense
+    // ranges (inline, array) hold no empty slot, a hash table skips them.
+    template <typename U>
+    class iterator_impl
+    {
+    public:
+        iterator_impl(U* current, U* rangeEnd) noexcept : m_current(current), m_end(rangeEnd) {}
+        // A mutable iterator converts to a read-only one, not the reverse.
+        template <typename V, typename = typename std::enable_if<std::is_same<U, const V>::value>::type>
+        iterator_impl(const iterator_impl<V>& other) noexcept : m_current(other.m_current), m_end(other.m_end)
+        {
+        }
+
+        U& operator*() const noexcept { return *m_current; }
+        U* operator->() const noexcept { return m_current; }
+
+        void incToNextNonNull() noexcept
+        {
+            const T NullElement = T();
+            ++m_current;
+            while (m_current != m_end && *m_current == NullElement)
+                ++m_current;
+        }
+        iterator_impl& operator++() noexcept
+        {
+            incToNextNonNull();
+            return *this;
+        }
+
+        // Mutable and read-only iterators compare with each other, so that a
+        // loop may run from begin() of a non-const set to end().
+        template <typename V>
+        bool operator==(const iterator_impl<V>& other) const noexcept
+        {
+            return m_current == other.m_current;
+        }
+        template <typename V>
+        bool operator!=(const iterator_impl<V>& other) const noexcept
+        {
+            return m_current != other.m_current;
+        }
+
+    private:
+        template <typename V>
+        friend class iterator_impl;
+
+        U* m_current;
+        U* m_end;
+    };
+
+    typedef iterator_impl<T> iterator;
+    typedef iterator_impl<const T> const_iterator;
+
+    // Allocates nothing.
+    THmiInlineListenerSet() noexcept : m_count(0), m_mode(eStorageInline), m_inline() {}
+
+    ~THmiInlineListenerSet()
+    {
+        if (m_mode != eStorageInline)
+            delete[] m_heap.m_heapSlots;
+    }
+
+    THmiInlineListenerSet(const THmiInlineListenerSet&) = delete;
+    THmiInlineListenerSet& operator=(const THmiInlineListenerSet&) = delete;
+
+    // Adds `element` (never null) unless the set holds it; returns whether it
+    // was added. Linear search in inline and array modes, one probe sequence
+    // in hash mode. If an allocation throws: in inline and array modes the set
+    // is unchanged; in hash mode the element stays stored and counted in the
+    // old table and the next insertion of a new element retries the growth.
+    bool insert(const T& element)
+    {
+        if (m_mode == eStorageHash)
+            return insertHash(element);
+
+        T* const slots = (m_mode == eStorageInline) ? m_inline : m_heap.m_heapSlots;
+        for (unsigned int i = 0; i < m_count; ++i)
+        {
+            if (slots[i] == element)
+                return false;
+        }
+
+        if (m_mode == eStorageInline)
+        {
+            if (m_count < InlineSize)
+            {
+                m_inline[m_count] = element;
+                ++m_count;
+                return true;
+            }
+            // From inline mode the set always moves to an array, whatever
+            // HashThreshold is. The elements are copied out before the heap
+            // fields are written, since those overlay the first inline slots.
+            const unsigned int newSize = growthFunction(InlineSize);
+            T* const block = new T[newSize];
+            for (unsigned int i = 0; i < InlineSize; ++i)
+                block[i] = m_inline[i];
+            block[InlineSize] = element;
+            m_heap.m_capacity = newSize;
+            m_heap.m_heapSlots = block;
+            m_count = InlineSize + 1;
+            m_mode = eStorageArray;
+            return true;
+        }
+
+        if (m_count < m_heap.m_capacity)
+        {
+            m_heap.m_heapSlots[m_count] = element;
+            ++m_count;
+            return true;
+        }
+
+        const unsigned int newSize = growthFunction(m_count);
+        T* const oldSlots = m_heap.m_heapSlots;
+        if (newSize < HashThreshold)
+        {
+            T* const block = new T[newSize];
+            for (unsigned int i = 0; i < m_count; ++i)
+                block[i] = oldSlots[i];
+            block[m_count] = element;
+            ++m_count;
+            delete[] oldSlots;
+            m_heap.m_heapSlots = block;
+            m_heap.m_capacity = newSize;
+            return true;
+        }
+
+        const T NullElement = T();
+        T* const table = new T[newSize];
+        if (!isPowerOfTwo(newSize))
+            HmiAssertComment("isPowerOfTwo(newSize)", __FILE__, __LINE__, "insert", false, nullptr);
+        for (unsigned int i = 0; i < newSize; ++i)
+            table[i] = NullElement;
+        for (unsigned int i = 0; i < m_count; ++i)
+            table[findSlot(table, newSize, oldSlots[i])] = oldSlots[i];
+        // No fill test: the first table (65 of 128 slots here) may be more
+        // than half full; the next insertion of a new element doubles it.
+        table[findSlot(table, newSize, element)] = element;
+        ++m_count;
+        delete[] oldSlots;
+        m_mode = eStorageHash;
+        m_heap.m_heapSlots = table;
+        m_heap.m_capacity = newSize;
+        return true;
+    }
+
+    // Removes `element` if the set holds it; returns whether it did. Never
+    // releases memory, lowers the capacity or changes the mode.
+    bool erase(const T& element)
+    {
+        if (m_mode == eStorageHash)
+            return eraseHash(element);
+
+        T* const slots = (m_mode == eStorageInline) ? m_inline : m_heap.m_heapSlots;
+        const unsigned int last = m_count - 1u;
+        for (unsigned int i = 0; i < m_count; ++i)
+        {
+            if (slots[i] == element)
+            {
+                if (i != last)
+                    slots[i] = slots[last];
+                --m_count;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Removes every element; mode, capacity and heap block remain.
+    void clear() noexcept
+    {
+        if (m_mode == eStorageHash)
+        {
+            const T NullElement = T();
+            for (unsigned int i = 0; i < m_heap.m_capacity; ++i)
+                m_heap.m_heapSlots[i] = NullElement;
+        }
+        m_count = 0;
+    }
+
+    // Inline and array modes iterate in insertion order (except where an
+    // erasure moved the last element into a hole), hash mode in slot order.
+    iterator begin() noexcept
+    {
+        if (m_count == 0)
+        {
+            T* const last = slotsBegin() + rangeSize();
+            return iterator(last, last);
+        }
+        T* const first = slotsBegin();
+        iterator it(first, first + rangeSize());
+        if (m_mode == eStorageHash && *first == T())
+            it.incToNextNonNull();
+        return it;
+    }
+    const_iterator begin() const noexcept
+    {
+        if (m_count == 0)
+            return end();
+        const T* const first = slotsBegin();
+        const_iterator it(first, first + rangeSize());
+        if (m_mode == eStorageHash && *first == T())
+            it.incToNextNonNull();
+        return it;
+    }
+    const_iterator end() const noexcept
+    {
+        const T* const last = slotsBegin() + rangeSize();
+        return const_iterator(last, last);
+    }
+
+    // Read-only views of the storage, for tests and diagnostics.
+    unsigned int count() const noexcept { return m_count; }
+    EStorageMode mode() const noexcept { return static_cast<EStorageMode>(m_mode); }
+    // InlineSize in inline mode, else the number of heap slots.
+    unsigned int capacity() const noexcept
+    {
+        return m_mode == eStorageInline ? InlineSize : m_heap.m_capacity;
+    }
+    // Slot `index` below capacity(). Only slots below count() carry meaning in
+    // inline and array modes; in hash mode an empty slot reads as null.
+    const T& slot(unsigned int index) const noexcept { return slotsBegin()[index]; }
+
+    // The capacity after a growth from `n`: 4 up to 3, 2n for a power of two,
+    // else twice the smallest power of two above n. Meaningful below 2^31.
+    static unsigned int growthFunction(unsigned int n) noexcept
+    {
+        if (n <= 3)
+            return 4;
+        if (isPowerOfTwo(n))
+            return 2 * n;
+        unsigned int power = 1;
+        while (power <= n && power < 0x80000000u)
+            power <<= 1;
+        return 2 * power;
+    }
+
+    // The 32 bits that the probe sequence starts from. On the 32-bit target
+    // this mixes the pointer value as it is. NOTE: on a 64-bit host the high
+    // half is folded into the low half first. Plain truncation would give
+    // every pointer that differs only above bit 31 (allocator arenas and
+    // mappings lie gigabytes apart) the same home slot; the fold keeps them
+    // apart and leaves every value that fits in 32 bits unchanged, so both
+    // builds map such values alike (1 maps to 0x31251BA7).
+    static UInt32 homeSlotHash(const T& element) noexcept
+    {
+        const std::uint64_t value = reinterpret_cast<std::uintptr_t>(element);
+        UInt32 x = static_cast<UInt32>(value) ^ static_cast<UInt32>(value >> 32);
+        x ^= x >> 16;
+        x *= 0x45D9F3Bu;
+        x ^= x >> 16;
+        x *= 0x45D9F3Bu;
+        x ^= x >> 16;
+        return x;
+    }
+    // `size` must be a power of two.
+    static unsigned int homeSlot(const T& element, unsigned int size) noexcept
+    {
+        return homeSlotHash(element) & (size - 1);
+    }
+
+private:
+    static bool isPowerOfTwo(unsigned int n) noexcept { return n != 0 && (n & (n - 1)) == 0; }
+
+    T* slotsBegin() noexcept { return m_mode == eStorageInline ? m_inline : m_heap.m_heapSlots; }
+    const T* slotsBegin() const noexcept
+    {
+        return m_mode == eStorageInline ? m_inline : m_heap.m_heapSlots;
+    }
+    // The slots that an iteration walks: the elements in the dense modes, the
+    // whole table in hash mode.
+    unsigned int rangeSize() const noexcept
+    {
+        return m_mode == eStorageHash ? m_heap.m_capacity : static_cast<unsigned int>(m_count);
+    }
+
+    // The slot that holds `element` or, if none does, the empty slot where its
+    // probe stops. Unbounded: every table that the set probes has an empty slot.
+    unsigned int findSlot(const T* table, unsigned int size, const T& element) const noexcept
+    {
+        const T NullElement = T();
+        unsigned int i = homeSlot(element, size);
+        while (table[i] != NullElement && !(table[i] == element))
+            i = (i + 1) & (size - 1);
+        return i;
+    }
+
+    bool insertHash(const T& element)
+    {
+        unsigned int i = findSlot(m_heap.m_heapSlots, m_heap.m_capacity, element);
+        const T NullElement = T();
+        if (m_heap.m_heapSlots[i] != NullElement)
+            return false;
+        if (m_count + 1u >= m_heap.m_capacity)
+        {
+            // NOTE: grows before storing when the element would take the last
+            // empty slot. After a run of failed growths the table would
+            // otherwise fill up, and every later probe for an absent element
+            // would never end. If this growth throws, the set is unchanged.
+            growHash();
+            i = findSlot(m_heap.m_heapSlots, m_heap.m_capacity, element);
+        }
+        m_heap.m_heapSlots[i] = element;
+        ++m_count;
+        checkAndGrowHash();
+        return true;
+    }
+
+    void checkAndGrowHash()
+    {
+        const double max_fill_factor = 0.5;
+        if (static_cast<double>(m_count) > static_cast<double>(m_heap.m_capacity) * max_fill_factor)
+            growHash();
+    }
+
+    // Rehashes into a table twice the size. The allocation comes before any
+    // change, so a failure leaves the old table as it was.
+    void growHash()
+    {
+        const T NullElement = T();
+        const unsigned int oldSize = m_heap.m_capacity;
+        T* const oldTable = m_heap.m_heapSlots;
+        const unsigned int newSize = growthFunction(oldSize);
+        T* const table = new T[newSize];
+        for (unsigned int j = 0; j < newSize; ++j)
+            table[j] = NullElement;
+        m_count = 0;
+        for (unsigned int j = 0; j < oldSize; ++j)
+        {
+            if (oldTable[j] == NullElement)
+                continue;
+            const unsigned int i = findSlot(table, newSize, oldTable[j]);
+            if (table[i] != NullElement)
+            {
+                HmiAssertComment("table[i] == NullElement", __FILE__, __LINE__, "checkAndGrowHash", false,
+                                 "hash grow error: duplicate in old table", 0);
+                continue;
+            }
+            table[i] = oldTable[j];
+            ++m_count;
+        }
+        delete[] oldTable;
+        m_heap.m_heapSlots = table;
+        m_heap.m_capacity = newSize;
+    }
+
+    // Backward-shift deletion: leaves no deleted-entry markers behind.
+    bool eraseHash(const T& element)
+    {
+        const T NullElement = T();
+        T* const table = m_heap.m_heapSlots;
+        const unsigned int mask = m_heap.m_capacity - 1;
+        unsigned int hole = findSlot(table, m_heap.m_capacity, element);
+        if (table[hole] == NullElement)
+            return false;
+        --m_count;
+        table[hole] = NullElement;
+        unsigned int j = hole;
+        for (;;)
+        {
+            j = (j + 1) & mask;
+            if (table[j] == NullElement)
+                return true;
+            const unsigned int h = homeSlot(table[j], m_heap.m_capacity);
+            // The element may stay if its home lies cyclically in hole+1..j:
+            // the hole then does not cut its probe sequence.
+            const bool stays = (hole < j) ? (hole < h && h <= j) : (h > hole || h <= j);
+            if (!stays)
+            {
+                table[hole] = table[j];
+                table[j] = NullElement;
+                hole = j;
+            }
+        }
+    }
+
+    struct SHeapLayout
+    {
+        UInt32 m_capacity;
+        T* m_heapSlots;
+    };
+    static_assert(sizeof(SHeapLayout) <= 2 * sizeof(T),
+                  "the heap layout must fit over the first two inline slots");
+
+    UInt32 m_count : 30;
+    UInt32 m_mode : 2;
+    union
+    {
+        T m_inline[InlineSize];
+        SHeapLayout m_heap;
+    };
+};
+
+#endif
