@@ -1,0 +1,96 @@
+#include "BenchLimits.h"
+
+#include "IGfxDataObserver.h"
+#include "ravelin/GfxIdentifiers.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace benchlimits
+{
+
+void notifyAll(const std::vector<IGfxDataObserver*>& observers)
+{
+    for (IGfxDataObserver* observer : observers)
+        observer->onDataChanged();
+}
+
+std::size_t scanTablePrefix(const char* prefix, std::size_t prefixLength)
+{
+    const std::uint32_t count = GfxIdentifiers::getStaticParameterIdCount();
+    std::size_t matches = 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const char* entry = GfxIdentifiers::s_idNames[i];
+        // strncmp stops at the entry's NUL, so a shorter entry fails here.
+        if (std::strncmp(entry, prefix, prefixLength) == 0 && entry[prefixLength] == '_')
+            ++matches;
+    }
+    return matches;
+}
+
+std::uint32_t hashName(const char* name)
+{
+    std::uint32_t h = 0;
+    for (const char* p = name; *p != '\0'; ++p)
+    {
+        const std::uint32_t v = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*p)));
+        h ^= v + 0x9E3779B9u + (h << 6) + (h >> 2);
+    }
+    return h;
+}
+
+std::uint32_t hashTypeNames(const char* prefix, std::size_t prefixLength)
+{
+    const std::uint32_t count = GfxIdentifiers::getStaticParameterIdCount();
+    std::uint32_t sum = 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const char* entry = GfxIdentifiers::s_idNames[i];
+        if (std::strncmp(entry, prefix, prefixLength) == 0 && entry[prefixLength] == '_')
+            sum += hashName(entry + prefixLength + 1);
+    }
+    return sum;
+}
+
+bool raySlab(const glm::vec3& minimum, const glm::vec3& maximum, const glm::vec3& origin,
+             const glm::vec3& direction, float* distance)
+{
+    float nearT = -INFINITY;
+    float farT = INFINITY;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float t1 = (minimum[axis] - origin[axis]) / direction[axis];
+        const float t2 = (maximum[axis] - origin[axis]) / direction[axis];
+        nearT = std::max(nearT, std::min(t1, t2));
+        farT = std::min(farT, std::max(t1, t2));
+    }
+    const bool hit = (farT >= 0.0f) & (nearT <= farT);
+    if (hit && distance != nullptr)
+        *distance = nearT;
+    return hit;
+}
+
+void addPoint(glm::vec3& minimum, glm::vec3& maximum, const glm::vec3& point)
+{
+    minimum = glm::min(minimum, point);
+    maximum = glm::max(maximum, point);
+}
+
+bool planeLine(glm::vec3& result, const glm::vec3& normal, float d, const glm::vec3& p0,
+               const glm::vec3& p1, float tolerance)
+{
+    const glm::vec3 unit = normal * (1.0f / std::sqrt(glm::dot(normal, normal)));
+    const glm::vec3 dir = p1 - p0;
+    const float den = glm::dot(unit, dir);
+    if (std::fabs(den) < tolerance || den == 0.0f)
+        return false;
+    const float t = (glm::dot(unit, p0) + d) / den;
+    result = p0 - t * dir;
+    return true;
+}
+
+} // namespace benchlimits

@@ -1,0 +1,48 @@
+// The "limit" lines of the benchmarks: the least work each job could cost,
+// written without the rules the library must keep. Defined in their own
+// source and called through plain, non-inlined calls, as the library's
+// out-of-line operations are, so both pay the same call.
+#ifndef RAVELIN_BENCH_BENCHLIMITS_H
+#define RAVELIN_BENCH_BENCHLIMITS_H
+
+#include <glm/vec3.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class IGfxDataObserver;
+
+namespace benchlimits
+{
+
+// One call of onDataChanged() on each pointer of the vector, in order.
+void notifyAll(const std::vector<IGfxDataObserver*>& observers);
+
+// The number of static table entries that begin with `prefix` and '_': the
+// prefix test of a registry's construction and nothing else.
+std::size_t scanTablePrefix(const char* prefix, std::size_t prefixLength);
+
+// The registry's name hash (hash_combine of signed bytes from seed 0).
+std::uint32_t hashName(const char* name);
+
+// The hash of each static name after its type prefix and '_', summed: the
+// hashing a registry's construction cannot avoid, and nothing else.
+std::uint32_t hashTypeNames(const char* prefix, std::size_t prefixLength);
+
+// Branchless slab test with the same six divisions the box must make to
+// report the exact entry distance; no parallel-axis or inverted-box cases.
+bool raySlab(const glm::vec3& minimum, const glm::vec3& maximum, const glm::vec3& origin,
+             const glm::vec3& direction, float* distance);
+
+// Branchless per-axis min/max of a point into two corners.
+void addPoint(glm::vec3& minimum, glm::vec3& maximum, const glm::vec3& point);
+
+// Plane (normal of any length, d) against the line through p0 and p1: one
+// square root, two divisions, one tolerance test.
+bool planeLine(glm::vec3& result, const glm::vec3& normal, float d, const glm::vec3& p0,
+               const glm::vec3& p1, float tolerance);
+
+} // namespace benchlimits
+
+#endif

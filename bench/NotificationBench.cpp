@@ -1,0 +1,138 @@
+// Notification family: one notification pass to n listeners whose
+// onDataChanged() only counts, and a frozen burst of ten triggers coalesced
+// into one pass. The observers are the same heap objects for every variant.
+#include "BenchLimits.h"
+#include "BenchSupport.h"
+
+#include "ravelin/CGfxDataObservable.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/signals2/signal.hpp>
+#include <sigc++/sigc++.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using benchsupport::CObserverPool;
+
+const int kSizes[] = {1, 4, 16, 128};
+
+// Registration notifies each listener once; that is not part of a pass.
+void triggerRavelin(benchmark::State& state)
+{
+    const auto observers = CObserverPool::instance().take(static_cast<std::size_t>(state.range(0)));
+    CGfxDataObservable observable;
+    for (IGfxDataObserver* observer : observers)
+        observable.registerListener(observer);
+    for (auto _ : state)
+    {
+        observable.trigger();
+        benchmark::ClobberMemory();
+    }
+    for (IGfxDataObserver* observer : observers)
+        observable.unregisterListener(observer);
+    state.counters["per_iter"] = 1;
+}
+
+void frozenBurstRavelin(benchmark::State& state)
+{
+    const auto observers = CObserverPool::instance().take(static_cast<std::size_t>(state.range(0)));
+    CGfxDataObservable observable;
+    for (IGfxDataObserver* observer : observers)
+        observable.registerListener(observer);
+    for (auto _ : state)
+    {
+        observable.freeze();
+        for (int i = 0; i < 10; ++i)
+            observable.trigger();
+        observable.unfreeze();
+        benchmark::ClobberMemory();
+    }
+    for (IGfxDataObserver* observer : observers)
+        observable.unregisterListener(observer);
+    state.counters["per_iter"] = 1;
+}
+
+void triggerLimit(benchmark::State& state)
+{
+    const auto observers = CObserverPool::instance().take(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+    {
+        benchlimits::notifyAll(observers);
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_iter"] = 1;
+}
+
+void triggerSignals2(benchmark::State& state)
+{
+    const auto observers = CObserverPool::instance().take(static_cast<std::size_t>(state.range(0)));
+    boost::signals2::signal<void()> signal;
+    for (IGfxDataObserver* observer : observers)
+        signal.connect([observer] { observer->onDataChanged(); });
+    for (auto _ : state)
+    {
+        signal();
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_iter"] = 1;
+}
+
+void triggerSigc(benchmark::State& state)
+{
+    const auto observers = CObserverPool::instance().take(static_cast<std::size_t>(state.range(0)));
+    sigc::signal<void()> signal;
+    for (IGfxDataObserver* observer : observers)
+        signal.connect([observer] { observer->onDataChanged(); });
+    for (auto _ : state)
+    {
+        signal.emit();
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_iter"] = 1;
+}
+
+void triggerFunctions(benchmark::State& state)
+{
+    const auto observers = CObserverPool::instance().take(static_cast<std::size_t>(state.range(0)));
+    std::vector<std::function<void()>> functions;
+    for (IGfxDataObserver* observer : observers)
+        functions.emplace_back([observer] { observer->onDataChanged(); });
+    for (auto _ : state)
+    {
+        for (const auto& function : functions)
+            function();
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_iter"] = 1;
+}
+
+const bool s_registered = [] {
+    struct SVariant
+    {
+        const char* name;
+        void (*function)(benchmark::State&);
+    };
+    const SVariant variants[] = {
+        {"notify/trigger/ravelin", &triggerRavelin},
+        {"notify/trigger/boost::signals2", &triggerSignals2},
+        {"notify/trigger/sigc::signal", &triggerSigc},
+        {"notify/trigger/std::vector<std::function>", &triggerFunctions},
+        {"notify/trigger/limit:vector of pointers", &triggerLimit},
+        {"notify/freeze_trigger10_unfreeze/ravelin", &frozenBurstRavelin},
+        {"notify/freeze_trigger10_unfreeze/limit:vector of pointers", &triggerLimit},
+    };
+    for (const SVariant& variant : variants)
+    {
+        auto* bench = benchmark::RegisterBenchmark(variant.name, variant.function);
+        for (int n : kSizes)
+            bench->Arg(n);
+    }
+    return true;
+}();
+
+} // namespace
