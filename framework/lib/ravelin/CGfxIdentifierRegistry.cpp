@@ -1,0 +1,261 @@
+#include "ravelin/CGfxIdentifierRegistry.h"
+
+#include "ravelin/GfxIdentifiers.h"
+
+#include "HmiDiagnostics.h"
+#include "ZRK_Trace.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+const unsigned int CGfxIdentifierRegistry::INVALID_GFXID;
+
+const char* const CGfxIdentifierRegistry::s_typePrefixes[eGfxIdTypeCount] = {
+    "eGfxIdWidget",
+    "eGfxIdWidgetType",
+    "eGfxIdLayout",
+    "eGfxIdLayoutType",
+    "eGfxIdWidgetAnimation",
+    "eGfxIdCompositeAnimation",
+    "eGfxIdSlot",
+    "eGfxIdScript",
+    "eGfxIdTrigger",
+    "eGfxIdSignal",
+    "eGfxIdParameter",
+    "eGfxIdNodeParameter",
+    "eGfxIdLayoutGroup",
+    "eGfxIdLayoutState",
+    "eGfxIdUIComponentAction",
+    "eGfxIdImportDefinition",
+    "eGfxIdParameterValue",
+    "eGfxIdLayoutElementTemplate",
+    "eGfxIdCurve",
+    "eGfxIdTextProperty",
+};
+
+CGfxIdentifierRegistry** CGfxIdentifierRegistry::s_instances = nullptr;
+
+namespace
+{
+
+constexpr std::uint32_t s_firstDynamicId = 10000000u;
+
+const char s_invalidName[] = "GFXIDENTIFIER_INVALID";
+
+// Every table entry begins with "eGfxId" or is "_IdType__ID", so no entry
+// begins with '<': the registry for out-of-range types stays without static
+// names whatever the design data hold.
+const char s_outOfRangeTypePrefix[] = "<invalid type>";
+CGfxIdentifierRegistry* s_outOfRangeInstance = nullptr;
+
+// Built by the library's static initialisers; the trace framework may change
+// their masks at any time, so each trace point reads the mask afresh.
+ZRK_CppScopeEntry s_constructionScope("Ravelin_CGfxIdentifierRegistry_CGfxIdentifierRegistry", 0x3C);
+ZRK_CppScopeEntry s_dynamicIdScope("Ravelin_CGfxIdentifierRegistry_getOrCreateId", 0x00);
+
+// An entry belongs to the type when it extends the prefix with '_'. strncmp
+// stops at the entry's NUL, so the entry's length need not be measured:
+// an entry no longer than the prefix fails either test.
+bool belongsToType(const char* entry, const char* prefix, std::size_t prefixLength)
+{
+    return std::strncmp(entry, prefix, prefixLength) == 0 && entry[prefixLength] == '_';
+}
+
+} // namespace
+
+std::uint32_t CGfxIdentifierRegistry::ihash::operator()(const char* name) const noexcept
+{
+    // Written out rather than calling boost::hash_combine: its mixing differs
+    // between Boost versions, and the value must not.
+    std::uint32_t hash = 0;
+    for (const char* byte = name; *byte != '\0'; ++byte)
+    {
+        const std::uint32_t value =
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*byte)));
+        hash ^= value + 0x9E3779B9u + (hash << 6) + (hash >> 2);
+    }
+    return hash;
+}
+
+bool CGfxIdentifierRegistry::iequal_to::operator()(const char* left, const char* right) const noexcept
+{
+    return std::strcmp(left, right) == 0;
+}
+
+CGfxIdentifierRegistry& CGfxIdentifierRegistry::getInstance(EGfxIdentifierType type)
+{
+    const unsigned int slot = static_cast<unsigned int>(type);
+    if (slot >= eGfxIdTypeCount)
+    {
+        HmiAssertComment("type < eGfxIdTypeCount", __FILE__, __LINE__, "getInstance", false,
+                         "identifier type %d out of range", static_cast<int>(type), 0);
+        if (s_outOfRangeInstance == nullptr)
+            s_outOfRangeInstance = new CGfxIdentifierRegistry(s_outOfRangeTypePrefix);
+        return *s_outOfRangeInstance;
+    }
+
+    if (s_instances == nullptr)
+        s_instances = new CGfxIdentifierRegistry*[eGfxIdTypeCount]();
+    // The slot is written only once the construction has succeeded, so a
+    // failed one leaves it null for the next call to try again.
+    if (s_instances[slot] == nullptr)
+        s_instances[slot] = new CGfxIdentifierRegistry(s_typePrefixes[slot]);
+    return *s_instances[slot];
+}
+
+CGfxIdentifierRegistry::CGfxIdentifierRegistry(const char* typePrefix)
+    : m_nextDynamicId(s_firstDynamicId)
+{
+    const std::size_t prefixLength = std::strlen(typePrefix);
+    const std::uint32_t entryCount = GfxIdentifiers::getStaticParameterIdCount();
+
+    // Counting first lets the three containers reserve their buckets once
+    // instead of rehashing while they fill: much the faster of the two.
+    std::size_t nameCount = 0;
+    for (std::uint32_t index = 0; index < entryCount; ++index)
+    {
+        if (belongsToType(GfxIdentifiers::getStaticParameterString(index), typePrefix, prefixLength))
+            ++nameCount;
+    }
+    m_registeredNames.reserve(nameCount);
+    m_idToName.reserve(nameCount);
+    m_nameToId.reserve(nameCount);
+
+    std::uint32_t lowest = s_firstDynamicId;
+    std::uint32_t highest = 0;
+    for (std::uint32_t index = 0; index < entryCount; ++index)
+    {
+        const char* entry = GfxIdentifiers::getStaticParameterString(index);
+        if (!belongsToType(entry, typePrefix, prefixLength))
+            continue;
+        const char* name = entry + prefixLength + 1;
+        m_registeredNames.insert(name);
+        m_nameToId[name] = index;
+        m_idToName[index] = name;
+        lowest = std::min(lowest, index);
+        highest = std::max(highest, index);
+    }
+
+    ZRK_CppScopeUse use(s_constructionScope);
+    if ((s_constructionScope.levelMask & ZRK_LEVEL_CONSOLE) != 0)
+        printStrF("GfxId registry: %s %d - %d", typePrefix, static_cast<int>(lowest),
+                  static_cast<int>(highest));
+    if ((s_constructionScope.levelMask & ZRK_LEVEL_TRACE) != 0)
+        ZRK_trace(s_constructionScope, "GfxId registry: %s %d - %d", typePrefix,
+                  static_cast<int>(lowest), static_cast<int>(highest));
+}
+
+CGfxIdentifierRegistry::~CGfxIdentifierRegistry()
+{
+    for (const char* copy : m_ownedNames)
+        delete[] copy;
+    // The members then go in reverse order of declaration: the list, then
+    // m_nameToId, m_idToName and m_registeredNames. None of them looks at the
+    // names it still points to on the way.
+}
+
+unsigned int CGfxIdentifierRegistry::getIdForName(const char* name) const
+{
+    const auto found = m_nameToId.find(name);
+    return found != m_nameToId.end() ? found->second : INVALID_GFXID;
+}
+
+unsigned int CGfxIdentifierRegistry::getOrCreateId(const char* name)
+{
+    const unsigned int known = getIdForName(name);
+    if (known != INVALID_GFXID)
+        return known;
+
+    const std::size_t ownedBefore = m_ownedNames.size();
+    const char* stored = registerName(name);
+    const unsigned int id = m_nextDynamicId;
+
+    // If a map insertion throws, take back what this call added, so that the
+    // name is left as before (without an id; uncopied if it was new) and the
+    // id stays unused. A name left registered without an id would make the
+    // next getOrCreateId() of it report a fault that the caller never made.
+    struct Rollback
+    {
+        CGfxIdentifierRegistry& registry;
+        const char* stored;
+        bool copiedHere;
+        bool mappedToId = false;
+        bool done = false;
+        ~Rollback()
+        {
+            if (done)
+                return;
+            if (mappedToId)
+                registry.m_nameToId.erase(stored);
+            if (copiedHere)
+            {
+                registry.m_registeredNames.erase(stored);
+                registry.m_ownedNames.pop_back();
+                delete[] stored;
+            }
+        }
+    } rollback{*this, stored, m_ownedNames.size() != ownedBefore};
+
+    m_nameToId.emplace(stored, id);
+    rollback.mappedToId = true;
+    m_idToName.emplace(id, stored);
+    rollback.done = true;
+
+    // Counted before the trace point: a trace that throws must not leave the
+    // id in use and still next in line.
+    ++m_nextDynamicId;
+
+    ZRK_CppScopeUse use(s_dynamicIdScope);
+    if ((s_dynamicIdScope.levelMask & ZRK_LEVEL_CONSOLE) != 0)
+        printStrF("dynamic id: %s %d", name, static_cast<int>(id));
+    if ((s_dynamicIdScope.levelMask & ZRK_LEVEL_TRACE) != 0)
+        ZRK_trace(s_dynamicIdScope, "dynamic id: %s %d", name, static_cast<int>(id));
+    return id;
+}
+
+const char* CGfxIdentifierRegistry::getOrCreateRegisteredName(const char* name)
+{
+    const auto found = m_registeredNames.find(name);
+    if (found != m_registeredNames.end())
+        return *found;
+    return registerName(name);
+}
+
+const char* CGfxIdentifierRegistry::registerName(const char* name)
+{
+    const auto found = m_registeredNames.find(name);
+    if (found != m_registeredNames.end())
+    {
+        HmiAssertComment("result.second", __FILE__, __LINE__, "registerName", false,
+                         "This should not happen!!", 0);
+        return *found;
+    }
+
+    const std::size_t size = std::strlen(name) + 1;
+    std::unique_ptr<char[]> copy(new char[size]);
+    std::memcpy(copy.get(), name, size);
+
+    // Room in the list first, so that once the set holds the copy nothing
+    // can throw: either the name is stored in both or in neither.
+    if (m_ownedNames.size() == m_ownedNames.capacity())
+        m_ownedNames.reserve(std::max<std::size_t>(8, 2 * m_ownedNames.capacity()));
+    m_registeredNames.insert(copy.get());
+    m_ownedNames.push_back(copy.get());
+    return copy.release();
+}
+
+const char* CGfxIdentifierRegistry::getRegisteredName(unsigned int id) const
+{
+    const auto found = m_idToName.find(id);
+    if (found != m_idToName.end())
+        return found->second;
+    HmiAssertComment("false", __FILE__, __LINE__, "getRegisteredName", false,
+                     "id %d not found in registry", static_cast<int>(id), 0);
+    return getInvalidName();
+}
+
+const char* CGfxIdentifierRegistry::getInvalidName()
+{
+    return s_invalidName;
+}

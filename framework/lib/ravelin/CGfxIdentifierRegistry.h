@@ -1,0 +1,116 @@
+// Maps the names of HMI design objects to 32-bit identifiers and back, one
+// registry per EGfxIdentifierType.
+//
+// Static names come from the generated identifier table (GfxIdentifiers.h):
+// a registry holds pointers into the table's texts, and a name's static id is
+// the index of its table entry, so static ids change whenever the design data
+// change. A name first met at run time is copied into the registry, which owns
+// the copy, and may get a dynamic id counted from 10,000,000 upward, in the
+// order of the first getOrCreateId() for each new name.
+//
+// Ownership and lifetime: every name a registry hands out is its own stored
+// pointer (into the table, or its copy) and stays valid, unchanged, for the
+// registry's life; the caller must neither change nor release it. Registries
+// from getInstance() live to the end of the process, so their names do too.
+// Nothing invalidates a handed-out name or id: registries only grow.
+//
+// Cost: every lookup is one hash lookup (getIdForName allocates nothing). A
+// type's first getInstance() scans the whole table once.
+//
+// Threads: none of its own and no locks. getInstance() and every operation
+// on a registry must be serialised by the callers.
+//
+// Failures: an allocation failure passes out to the caller and leaves the
+// registry as it was before the call. Two unexpected conditions are reported
+// through HmiAssertComment, which returns; the operation then goes on.
+#ifndef RAVELIN_CGFXIDENTIFIERREGISTRY_H
+#define RAVELIN_CGFXIDENTIFIERREGISTRY_H
+
+#include "ravelin/EGfxIdentifierType.h"
+
+#include <boost/unordered_map.hpp>
+#include <boost/unordered_set.hpp>
+
+#include <cstdint>
+#include <vector>
+
+class CGfxIdentifierRegistry
+{
+public:
+    // Hash of a name: hash_combine of each byte, read as signed char, from a
+    // seed of 0. Folds no case; the empty name hashes to 0.
+    struct ihash
+    {
+        std::uint32_t operator()(const char* name) const noexcept;
+    };
+
+    // Exact, case-sensitive comparison (strcmp() == 0).
+    struct iequal_to
+    {
+        bool operator()(const char* left, const char* right) const noexcept;
+    };
+
+    // No identifier: the answer of getIdForName() for an unknown name.
+    static const unsigned int INVALID_GFXID = 0xFFFFFFFFu;
+
+    // The prefix of each type's table entries, indexed by EGfxIdentifierType:
+    // the enumerator's name ("eGfxIdWidget" in slot 0).
+    static const char* const s_typePrefixes[eGfxIdTypeCount];
+
+    // The type's registry, built on first use (one table scan, one trace
+    // line) and then the same one for every call. If the construction throws,
+    // nothing is kept and the next call tries again.
+    // NOTE: a `type` outside 0..eGfxIdTypeCount-1 is reported and answered
+    // with one dedicated registry that holds no static names (shared by all
+    // such values, also never destroyed); it never touches the per-type slots.
+    static CGfxIdentifierRegistry& getInstance(EGfxIdentifierType type);
+
+    // A registry of the static names whose entries begin with `typePrefix`
+    // and '_'. The prefix serves only here; it need not outlive the call.
+    explicit CGfxIdentifierRegistry(const char* typePrefix);
+    ~CGfxIdentifierRegistry();
+
+    // Refused: a copy must never share the names its source owns.
+    CGfxIdentifierRegistry(const CGfxIdentifierRegistry&) = delete;
+    CGfxIdentifierRegistry& operator=(const CGfxIdentifierRegistry&) = delete;
+
+    // The name's id, or INVALID_GFXID. Changes nothing, reports nothing. A
+    // name stored without an id (getOrCreateRegisteredName) has none.
+    unsigned int getIdForName(const char* name) const;
+
+    // The name's id; a name without one gets the next dynamic id, traced
+    // under "Ravelin_CGfxIdentifierRegistry_getOrCreateId". A name stored
+    // earlier without an id is reported by registerName() on the way.
+    unsigned int getOrCreateId(const char* name);
+
+    // The stored pointer of an equal name; a new name is copied and stored,
+    // without an id.
+    const char* getOrCreateRegisteredName(const char* name);
+
+    // Stores a copy of a new name and returns it. A name already stored is
+    // reported ("This should not happen!!") and its stored pointer returned;
+    // nothing is copied then.
+    const char* registerName(const char* name);
+
+    // The stored name of `id`; an unknown id is reported and answered with
+    // getInvalidName(). NOTE: that fallback is plain text, not a registered
+    // name: compare the pointer with getInvalidName() to tell it apart from a
+    // static name that happens to read "GFXIDENTIFIER_INVALID".
+    const char* getRegisteredName(unsigned int id) const;
+
+    // "GFXIDENTIFIER_INVALID", the same pointer at every call.
+    static const char* getInvalidName();
+
+private:
+    boost::unordered_set<const char*, ihash, iequal_to> m_registeredNames;
+    boost::unordered_map<unsigned int, const char*> m_idToName;
+    boost::unordered_map<const char*, unsigned int, ihash, iequal_to> m_nameToId;
+    std::vector<const char*> m_ownedNames;   // array-new copies, in order made
+    std::uint32_t m_nextDynamicId;
+
+    // Null until the first getInstance(); then eGfxIdTypeCount slots, each
+    // null until its type's registry exists. Never released.
+    static CGfxIdentifierRegistry** s_instances;
+};
+
+#endif
