@@ -1,4 +1,4 @@
-// The registry against the small table of SmallTable.cpp:
+// The registry against the small design of small-run1.txt and small-run2.txt:
 //   0 _IdType__ID
 //   1 eGfxIdLayoutGroup_Group A          9 eGfxIdParameter_volume
 //   2 eGfxIdParameterValue_             10 eGfxIdSlot_eGfxIdWidget_Main|Title
