@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -71,6 +72,32 @@ struct SetOps<CVectorSet>
     }
 };
 
+// The limit: an array that never searches. Insertion appends, a held
+// element is found at its known position, erasure drops the last element.
+// No set can do less, since no set knows where an element is without looking.
+struct CLimitArray
+{
+    Element m_items[1024];
+    std::size_t m_count = 0;
+};
+
+template <>
+struct SetOps<CLimitArray>
+{
+    static void insert(CLimitArray& set, Element element) { set.m_items[set.m_count++] = element; }
+    static void insertHeld(CLimitArray& set, Element element, std::size_t position)
+    {
+        benchmark::DoNotOptimize(set.m_items[position] == element);
+    }
+    static void erase(CLimitArray& set, Element) { --set.m_count; }
+    template <class F>
+    static void forEach(const CLimitArray& set, F&& f)
+    {
+        for (std::size_t i = 0; i < set.m_count; ++i)
+            f(set.m_items[i]);
+    }
+};
+
 using CRavelinSet = THmiInlineListenerSet<IGfxDataObserver*, 4, 128>;
 
 template <>
@@ -111,8 +138,16 @@ void insertHeld(benchmark::State& state)
         SetOps<Set>::insert(set, element);
     for (auto _ : state)
     {
-        for (Element element : probes)
-            SetOps<Set>::insert(set, element);
+        if constexpr (std::is_same_v<Set, CLimitArray>)
+        {
+            for (std::size_t i = 0; i < elements.size(); ++i)
+                SetOps<Set>::insertHeld(set, elements[i], i);
+        }
+        else
+        {
+            for (Element element : probes)
+                SetOps<Set>::insert(set, element);
+        }
         benchmark::DoNotOptimize(&set);
         benchmark::ClobberMemory();
     }
@@ -197,6 +232,7 @@ const bool s_registered = [] {
     registerVariant<absl::flat_hash_set<Element>>("absl::flat_hash_set");
     registerVariant<boost::unordered_flat_set<Element>>("boost::unordered_flat_set");
     registerVariant<CVectorSet>("std::vector");
+    registerVariant<CLimitArray>("limit:unsearched array");
     return true;
 }();
 

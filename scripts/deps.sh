@@ -8,7 +8,7 @@ for group in "$@"; do
   case "$group" in
     build) pkgs+=(cmake g++ make libboost1.81-dev libglm-dev) ;;
     test)  pkgs+=(googletest libgtest-dev) ;;
-    bench) pkgs+=(libbenchmark-dev llvm-14-dev libabsl-dev libeigen3-dev libsigc++-3.0-dev gnuplot-nox) ;;
+    bench) pkgs+=(libbenchmark-dev llvm-14-dev libabsl-dev libeigen3-dev libsigc++-3.0-dev gnuplot-nox pkg-config python3) ;;
     arm)   pkgs+=(g++-arm-linux-gnueabihf qemu-user googletest) ;;
     fuzz)  pkgs+=(clang-14 libclang-rt-14-dev) ;;
     lint)  pkgs+=(clang-format-14 clang-tidy-14) ;;
