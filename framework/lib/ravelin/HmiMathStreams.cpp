@@ -1,0 +1,141 @@
+#include "ravelin/HmiMathStreams.h"
+
+#include "ravelin/CHmiAxisAlignedBoundingBox.h"
+
+#include "CHmiColor.h"
+
+#include <cstdint>
+#include <ios>
+#include <limits>
+
+bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& start, std::streampos& end)
+{
+    using Traits = std::istream::traits_type;
+
+    const std::streampos entry = is.tellg();
+
+    // The delimiter goes through to_int_type: a plain char above 0x7f would
+    // otherwise turn negative and could equal eof, which means no delimiter.
+    is.ignore(std::numeric_limits<std::streamsize>::max(), Traits::to_int_type(open));
+    start = is.tellg();
+
+    // Counted in the stream's own offset type, so no input a stream can hold
+    // overflows it (a long has 32 bits on the target).
+    std::streamoff depth = 1;
+    while (is.good() && depth != 0)
+    {
+        const Traits::int_type next = is.get();
+        if (Traits::eq_int_type(next, Traits::eof()))
+        {
+            break;
+        }
+        const char c = Traits::to_char_type(next);
+        // Both tests on purpose: when open == close the changes cancel and the
+        // scan runs to the end of the input.
+        if (c == open)
+        {
+            ++depth;
+        }
+        if (c == close)
+        {
+            --depth;
+        }
+    }
+
+    is.unget();
+    end = is.tellg();
+    const bool found = is.good();
+    // A failed seek back (a stream that cannot move) does not change the result.
+    is.seekg(entry);
+    return found;
+}
+
+std::ostream& operator<<(std::ostream& os, const glm::mat3& m)
+{
+    return os << "[" << m[0] << m[1] << m[2] << "]";
+}
+
+std::ostream& operator<<(std::ostream& os, const glm::mat4& m)
+{
+    return os << "[" << m[0] << m[1] << m[2] << m[3] << "]";
+}
+
+std::istream& operator>>(std::istream& is, glm::mat3& m)
+{
+    std::streampos start;
+    std::streampos end;
+    if (!getTokenStartEnd(is, '[', ']', start, end))
+    {
+        return is;
+    }
+    is.seekg(start);
+    is >> m[0] >> m[1] >> m[2];
+    is.seekg(end + std::streamoff(1));
+    return is;
+}
+
+std::istream& operator>>(std::istream& is, glm::mat4& m)
+{
+    std::streampos start;
+    std::streampos end;
+    if (!getTokenStartEnd(is, '[', ']', start, end))
+    {
+        return is;
+    }
+    is.seekg(start);
+    is >> m[0] >> m[1] >> m[2] >> m[3];
+    is.seekg(end + std::streamoff(1));
+    return is;
+}
+
+std::ostream& operator<<(std::ostream& os, const CHmiAxisAlignedBoundingBox& box)
+{
+    return os << "[" << box.getMinimum() << box.getMaximum() << "]";
+}
+
+std::istream& operator>>(std::istream& is, CHmiAxisAlignedBoundingBox& box)
+{
+    std::streampos start;
+    std::streampos end;
+    if (!getTokenStartEnd(is, '[', ']', start, end))
+    {
+        return is;
+    }
+    glm::vec3 minimum(0.0f, 0.0f, 0.0f);
+    glm::vec3 maximum(0.0f, 0.0f, 0.0f);
+    is.seekg(start);
+    is >> minimum >> maximum;
+    box.setMinimum(minimum);
+    box.setMaximum(maximum);
+    is.seekg(end + std::streamoff(1));
+    return is;
+}
+
+std::ostream& operator<<(std::ostream& os, const CHmiColor& color)
+{
+    os.fill('0');
+    os.width(8);
+    os.setf(std::ios::hex, std::ios::basefield);
+    const std::uint32_t packed = (static_cast<std::uint32_t>(color.channel(0)) << 24) |
+                                 (static_cast<std::uint32_t>(color.channel(1)) << 16) |
+                                 (static_cast<std::uint32_t>(color.channel(2)) << 8) |
+                                 static_cast<std::uint32_t>(color.channel(3));
+    return os << packed;
+}
+
+std::istream& operator>>(std::istream& is, CHmiColor& color)
+{
+    is.setf(std::ios::hex, std::ios::basefield);
+    std::uint32_t packed = 0;
+    is >> packed;
+    // A failed extraction still stores 0 or the largest value in `packed`;
+    // neither came from the text, so the colour keeps its channels.
+    if (!is.fail())
+    {
+        color.setChannel(0, static_cast<std::uint8_t>(packed >> 24));
+        color.setChannel(1, static_cast<std::uint8_t>(packed >> 16));
+        color.setChannel(2, static_cast<std::uint8_t>(packed >> 8));
+        color.setChannel(3, static_cast<std::uint8_t>(packed));
+    }
+    return is;
+}

@@ -1,0 +1,354 @@
+#include "ravelin/CHmiAxisAlignedBoundingBox.h"
+#include "ravelin/HmiMathStreams.h"
+
+#include "TextTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <cfloat>
+#include <iomanip>
+#include <ios>
+#include <sstream>
+#include <string>
+
+using textsupport::bufferPosition;
+using textsupport::kUntouched;
+using textsupport::remainingText;
+using textsupport::sameBits;
+
+namespace
+{
+
+const float U = kUntouched;
+
+// Every component U (a matrix built from one scalar is a diagonal one).
+glm::mat3 untouchedMat3()
+{
+    return glm::mat3(glm::vec3(U), glm::vec3(U), glm::vec3(U));
+}
+
+glm::mat4 untouchedMat4()
+{
+    return glm::mat4(glm::vec4(U), glm::vec4(U), glm::vec4(U), glm::vec4(U));
+}
+
+// Each case starts from a target whose every component is kUntouched, so the
+// expected value shows which components a read wrote. `position` is where the
+// buffer stands afterwards, also on a failed stream.
+struct Vec3Case
+{
+    const char* name;
+    const char* text;
+    bool good;
+    glm::vec3 expected;
+    std::streamoff position;
+};
+
+const Vec3Case vec3Cases[] = {
+    {"junk before, tail after", "junk [1 2 3] tail", true, {1, 2, 3}, 12},
+    {"stops just past the first token", "[1 2 3] [4 5 6]", true, {1, 2, 3}, 7},
+    {"extra component skipped", "[1 2 3 4]", true, {1, 2, 3}, 9},
+    {"closing brackets before the token skipped", "]] [1 2 3]", true, {1, 2, 3}, 10},
+    {"any white space between components", " [ 1\n\n 2\t3 ] ", true, {1, 2, 3}, 12},
+    {"other bracket kinds after the components", "[1 2 3 (]", true, {1, 2, 3}, 9},
+    {"nested token after the components", "[1 2 3 [x]] tail", true, {1, 2, 3}, 11},
+    {"float extraction syntax", "[-1.5e2 +0.25 .5]", true, {-150.0f, 0.25f, 0.5f}, 17},
+    {"too few components", "[1 2]", false, {1, 2, 0}, 4},
+    {"comma under the default locale", "[1,2,3]", false, {1, 0, U}, 2},
+    {"no bracket", "1 2 3", false, {U, U, U}, 5},
+    {"no closing bracket", "[1 2 3", false, {U, U, U}, 6},
+    {"bracket where a number is due", "[[1 2 3]]", false, {0, U, U}, 1},
+    {"out of the float range", "[1 2 1e50]", false, {1, 2, FLT_MAX}, 9},
+    {"infinity is not read back", "[inf 2 3]", false, {0, U, U}, 1},
+    {"empty input", "", false, {U, U, U}, 0},
+};
+
+TEST(BracketReader, Vec3Cases)
+{
+    for (const Vec3Case& c : vec3Cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::istringstream is(c.text);
+        glm::vec3 v(U);
+        is >> v;
+        EXPECT_EQ(is.good(), c.good);
+        EXPECT_EQ(is.fail(), !c.good);
+        EXPECT_FALSE(is.bad());
+        EXPECT_TRUE(sameBits(v, c.expected)) << v.x << " " << v.y << " " << v.z;
+        EXPECT_EQ(bufferPosition(is), c.position);
+    }
+}
+
+TEST(BracketReader, Vec4TakesFourComponents)
+{
+    struct Case
+    {
+        const char* text;
+        bool good;
+        glm::vec4 expected;
+        std::streamoff position;
+    };
+    const Case cases[] = {
+        {"[1 2 3 4]", true, {1, 2, 3, 4}, 9},
+        {"x[1 2 3 4 5]y", true, {1, 2, 3, 4}, 12},
+        {"[1 2 3]", false, {1, 2, 3, 0}, 6},
+        {"[1 2 3 4", false, {U, U, U, U}, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::istringstream is(c.text);
+        glm::vec4 v(U);
+        is >> v;
+        EXPECT_EQ(is.good(), c.good);
+        EXPECT_TRUE(sameBits(v, c.expected));
+        EXPECT_EQ(bufferPosition(is), c.position);
+    }
+}
+
+TEST(BracketReader, ChainedReadsTakeOneTokenEach)
+{
+    std::istringstream is("[1 2 3] [4 5 6]");
+    glm::vec3 first(U);
+    glm::vec3 second(U);
+    ASSERT_TRUE(is >> first);
+    EXPECT_EQ(std::streamoff(is.tellg()), 7);
+    ASSERT_TRUE(is >> second);
+    EXPECT_EQ(std::streamoff(is.tellg()), 15);
+    EXPECT_EQ(first, glm::vec3(1, 2, 3));
+    EXPECT_EQ(second, glm::vec3(4, 5, 6));
+
+    // nothing left: the third read fails and leaves its target alone
+    glm::vec3 third(U);
+    EXPECT_FALSE(is >> third);
+    EXPECT_EQ(third, glm::vec3(U));
+}
+
+TEST(BracketReader, ComponentsNeedTheStreamToSkipWhiteSpace)
+{
+    std::istringstream is("[1 2 3]");
+    is >> std::noskipws;
+    glm::vec3 v(U);
+    is >> v;
+    EXPECT_TRUE(is.fail());
+    EXPECT_TRUE(sameBits(v, glm::vec3(1, 0, U)));
+}
+
+struct Mat3Case
+{
+    const char* name;
+    const char* text;
+    bool good;
+    glm::vec3 columns[3];
+    std::streamoff position;
+};
+
+const Mat3Case mat3Cases[] = {
+    {"identity", "[[1 0 0][0 1 0][0 0 1]]", true, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 23},
+    {"missing column taken from after the token", "[[1 2 3][4 5 6]] [7 8 9]", true,
+     {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, 16},
+    {"characters around the inner tokens skipped", "[ a [1 2 3] b [4 5 6] c [7 8 9] d ] e", true,
+     {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, 35},
+    {"wider inner tokens", "[[1 2 3 4][5 6 7 8][9 10 11 12]]", true, {{1, 2, 3}, {5, 6, 7}, {9, 10, 11}},
+     32},
+    {"failing column, later ones untouched", "[[1 2 3][4 x 6][7 8 9]]", false, {{1, 2, 3}, {4, 0, U}, {U, U, U}},
+     11},
+    {"too few inner tokens and nothing after", "[[1 2 3][4 5 6]]", false, {{1, 2, 3}, {4, 5, 6}, {U, U, U}},
+     16},
+    {"no outer closing bracket", "[[1 2 3][4 5 6][7 8 9]", false, {{U, U, U}, {U, U, U}, {U, U, U}}, 22},
+};
+
+TEST(BracketReader, Mat3Cases)
+{
+    for (const Mat3Case& c : mat3Cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::istringstream is(c.text);
+        glm::mat3 m = untouchedMat3();
+        is >> m;
+        EXPECT_EQ(is.good(), c.good);
+        EXPECT_FALSE(is.bad());
+        for (int column = 0; column < 3; ++column)
+        {
+            EXPECT_TRUE(sameBits(m[column], c.columns[column])) << "column " << column;
+        }
+        EXPECT_EQ(bufferPosition(is), c.position);
+    }
+}
+
+TEST(BracketReader, Mat3LeavesTheBorrowedTokenInTheStream)
+{
+    std::istringstream is("[[1 2 3][4 5 6]] [7 8 9]");
+    glm::mat3 m(0.0f);
+    ASSERT_TRUE(is >> m);
+    EXPECT_EQ(remainingText(is), " [7 8 9]");
+    // so the borrowed column is read again by the next reader
+    glm::vec3 next(U);
+    ASSERT_TRUE(is >> next);
+    EXPECT_EQ(next, glm::vec3(7, 8, 9));
+}
+
+TEST(BracketReader, Mat4ColumnsInStorageOrder)
+{
+    std::istringstream is("[[1 2 3 4][5 6 7 8][9 10 11 12][13 14 15 16]]");
+    glm::mat4 m = untouchedMat4();
+    ASSERT_TRUE(is >> m);
+    EXPECT_EQ(m[0], glm::vec4(1, 2, 3, 4));
+    EXPECT_EQ(m[3], glm::vec4(13, 14, 15, 16));
+    EXPECT_EQ(m[1][2], 7.0f);
+    EXPECT_EQ(std::streamoff(is.tellg()), 45);
+
+    std::istringstream borrowing("[[1 2 3 4]] [5 6 7 8] [9 10 11 12] [13 14 15 16] tail");
+    glm::mat4 b = untouchedMat4();
+    ASSERT_TRUE(borrowing >> b);
+    EXPECT_EQ(b[1], glm::vec4(5, 6, 7, 8));
+    EXPECT_EQ(b[3], glm::vec4(13, 14, 15, 16));
+    EXPECT_EQ(remainingText(borrowing), " [5 6 7 8] [9 10 11 12] [13 14 15 16] tail");
+
+    std::istringstream failing("[[1 2 3 4][5 6 7]]");
+    glm::mat4 f = untouchedMat4();
+    EXPECT_FALSE(failing >> f);
+    EXPECT_EQ(f[0], glm::vec4(1, 2, 3, 4));
+    EXPECT_TRUE(sameBits(f[1], glm::vec4(5, 6, 7, 0)));
+    EXPECT_EQ(f[2], glm::vec4(U));
+    EXPECT_EQ(f[3], glm::vec4(U));
+}
+
+struct BoxCase
+{
+    const char* name;
+    const char* text;
+    bool good;
+    glm::vec3 minimum;
+    glm::vec3 maximum;
+    std::streamoff position;
+};
+
+const BoxCase boxCases[] = {
+    {"two corners", "[[0 0 0][1 2 3]]", true, {0, 0, 0}, {1, 2, 3}, 16},
+    {"corners kept as they stand, unreordered", "[[5 5 5][0 0 0]]", true, {5, 5, 5}, {0, 0, 0}, 16},
+    {"second corner taken from after the token", "[[1 2 3]] [4 5 6]", true, {1, 2, 3}, {4, 5, 6}, 9},
+    {"a third inner token is skipped", "[[1 2 3][4 5 6][7 8 9]] tail", true, {1, 2, 3}, {4, 5, 6}, 23},
+    {"one corner and nothing after", "[[1 2 3]]", false, {1, 2, 3}, {0, 0, 0}, 9},
+    {"failing component, every other 0", "[[1 x 3][4 5 6]]", false, {1, 0, 0}, {0, 0, 0}, 4},
+    {"empty outer token", "[]", false, {0, 0, 0}, {0, 0, 0}, 2},
+    {"no outer closing bracket, untouched", "[[1 2 3][4 5 6]", false, {U, U, U}, {-U, -U, -U}, 15},
+    {"no bracket, untouched", "1 2 3 4 5 6", false, {U, U, U}, {-U, -U, -U}, 11},
+};
+
+TEST(BracketReader, BoxCases)
+{
+    for (const BoxCase& c : boxCases)
+    {
+        SCOPED_TRACE(c.name);
+        std::istringstream is(c.text);
+        CHmiAxisAlignedBoundingBox box;
+        box.setMinimum(glm::vec3(U));
+        box.setMaximum(glm::vec3(-U));
+        is >> box;
+        EXPECT_EQ(is.good(), c.good);
+        EXPECT_FALSE(is.bad());
+        EXPECT_TRUE(sameBits(box.getMinimum(), c.minimum));
+        EXPECT_TRUE(sameBits(box.getMaximum(), c.maximum));
+        EXPECT_EQ(bufferPosition(is), c.position);
+    }
+}
+
+TEST(BracketReader, WrittenTextReadsBack)
+{
+    std::stringstream ss;
+    const glm::mat4 translation(glm::vec4(1, 0, 0, 0), glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 1, 0),
+                                glm::vec4(-4, 0.5f, 12, 1));
+    const CHmiAxisAlignedBoundingBox box(glm::vec3(-1, -2, -3), glm::vec3(4, 5, 6));
+    ss << glm::mat3(1.0f) << "\n" << translation << " " << box << glm::vec4(9, 8, 7, 6);
+
+    glm::mat3 identity(0.0f);
+    glm::mat4 m(0.0f);
+    CHmiAxisAlignedBoundingBox b;
+    glm::vec4 v(0.0f);
+    ASSERT_TRUE(ss >> identity >> m >> b >> v);
+    EXPECT_EQ(identity, glm::mat3(1.0f));
+    EXPECT_EQ(m, translation);
+    EXPECT_EQ(b, box);
+    EXPECT_EQ(v, glm::vec4(9, 8, 7, 6));
+}
+
+TEST(BracketReader, ChangesNoStreamSetting)
+{
+    std::istringstream is("[1 2 3][1 2 3 4][[1 0 0][0 1 0][0 0 1]][[0 0 0][1 1 1]]");
+    is >> std::hex >> std::uppercase >> std::setprecision(3);
+    const std::ios::fmtflags flags = is.flags();
+    glm::vec3 v3;
+    glm::vec4 v4;
+    glm::mat3 m3;
+    CHmiAxisAlignedBoundingBox box;
+    ASSERT_TRUE(is >> v3 >> v4 >> m3 >> box);
+    EXPECT_EQ(is.flags(), flags);
+    EXPECT_EQ(is.precision(), 3);
+}
+
+// A scan still finds the token, but no seek can follow it.
+TEST(BracketReader, StreamThatCannotSeekReadsNoNumber)
+{
+    {
+        textsupport::CNonSeekableBuffer buffer("[1 2 3]");
+        std::istream is(&buffer);
+        glm::vec3 v(U);
+        is >> v;
+        EXPECT_TRUE(is.fail());
+        EXPECT_EQ(v, glm::vec3(U));
+    }
+    {
+        textsupport::CNonSeekableBuffer buffer("[[1 2 3 4][1 2 3 4][1 2 3 4][1 2 3 4]]");
+        std::istream is(&buffer);
+        glm::mat4 m = untouchedMat4();
+        is >> m;
+        EXPECT_TRUE(is.fail());
+        EXPECT_EQ(m, untouchedMat4());
+    }
+    {
+        textsupport::CNonSeekableBuffer buffer("[[1 2 3][4 5 6]]");
+        std::istream is(&buffer);
+        CHmiAxisAlignedBoundingBox box;
+        is >> box;
+        EXPECT_TRUE(is.fail());
+        EXPECT_EQ(box.getMinimum(), glm::vec3(0.0f));
+        EXPECT_EQ(box.getMaximum(), glm::vec3(0.0f));
+    }
+}
+
+TEST(BracketReader, EnabledStreamExceptionsPassThrough)
+{
+    std::istringstream good("[1 2 3]");
+    good.exceptions(std::ios::failbit);
+    glm::vec3 v(U);
+    EXPECT_NO_THROW(good >> v);
+    EXPECT_EQ(v, glm::vec3(1, 2, 3));
+
+    std::istringstream shortVector("[1 2]");
+    shortVector.exceptions(std::ios::failbit);
+    v = glm::vec3(U);
+    EXPECT_THROW(shortVector >> v, std::ios_base::failure);
+    EXPECT_EQ(v.x, 1.0f);
+    EXPECT_EQ(v.y, 2.0f);
+
+    std::istringstream noToken("1 0 0 0 1 0 0 0 1");
+    noToken.exceptions(std::ios::failbit);
+    glm::mat3 m = untouchedMat3();
+    EXPECT_THROW(noToken >> m, std::ios_base::failure);
+    EXPECT_EQ(m, untouchedMat3());
+
+    // the exception leaves before the corners are stored
+    std::istringstream oneCorner("[[1 2 3]]");
+    oneCorner.exceptions(std::ios::failbit);
+    CHmiAxisAlignedBoundingBox box;
+    EXPECT_THROW(oneCorner >> box, std::ios_base::failure);
+    EXPECT_EQ(box, CHmiAxisAlignedBoundingBox());
+}
+
+} // namespace

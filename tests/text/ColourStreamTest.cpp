@@ -1,0 +1,197 @@
+#include "ravelin/HmiMathStreams.h"
+
+#include "CHmiColor.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/vec3.hpp>
+
+#include <ios>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+namespace
+{
+
+std::string channelsOf(const CHmiColor& color)
+{
+    std::ostringstream os;
+    os << unsigned(color.channel(0)) << "," << unsigned(color.channel(1)) << "," << unsigned(color.channel(2))
+       << "," << unsigned(color.channel(3));
+    return os.str();
+}
+
+TEST(ColourWriter, EightZeroPaddedHexDigitsFirstChannelFirst)
+{
+    struct Case
+    {
+        CHmiColor color;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{0xff, 0x80, 0x00, 0xc0}, "ff8000c0"},
+        {{0x00, 0x00, 0x00, 0x01}, "00000001"},
+        {{0x12, 0x34, 0x56, 0x78}, "12345678"},
+        {{0x00, 0x00, 0x00, 0x00}, "00000000"},
+        {{0xff, 0xff, 0xff, 0xff}, "ffffffff"},
+        {{0x80, 0x00, 0x00, 0x00}, "80000000"},
+    };
+    for (const Case& c : cases)
+    {
+        std::ostringstream os;
+        os << c.color;
+        EXPECT_EQ(os.str(), c.text);
+    }
+}
+
+TEST(ColourWriter, CallersCaseBasePrefixAndAdjustmentStillApply)
+{
+    struct Case
+    {
+        const char* name;
+        std::ios::fmtflags flags;
+        CHmiColor color;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"upper case", std::ios::uppercase, {0xff, 0x80, 0x00, 0xc0}, "FF8000C0"},
+        {"left adjusted: the zeros go on the right", std::ios::left, {0, 0, 0, 1}, "10000000"},
+        {"prefix, internal adjustment", std::ios::showbase | std::ios::internal, {0, 0, 0, 1}, "0x000001"},
+        {"prefix, default adjustment", std::ios::showbase, {0, 0, 0, 1}, "000000x1"},
+        {"prefix on a full number", std::ios::showbase | std::ios::uppercase, {0xab, 0, 0, 0}, "0XAB000000"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::ostringstream os;
+        os.setf(c.flags);
+        os << c.color;
+        EXPECT_EQ(os.str(), c.text);
+    }
+}
+
+TEST(ColourWriter, LeavesFillZeroAndTheHexBaseOnTheStream)
+{
+    std::ostringstream os;
+    os << std::showpos << std::setfill('#');
+    const std::ios::fmtflags before = os.flags();
+    os << CHmiColor(0, 0, 0, 1);
+    EXPECT_EQ(os.flags(), (before & ~std::ios::basefield) | std::ios::hex);
+    EXPECT_EQ(os.fill(), '0');
+    EXPECT_EQ(os.width(), 0); // used up by the number
+
+    // later integers come out in hex; floats ignore the base
+    os << " " << 255 << " " << glm::vec3(1.5f, 10.0f, 255.0f);
+    EXPECT_EQ(os.str(), "00000001 ff [+1.5 +10 +255]");
+}
+
+TEST(ColourReader, TakesOneHexNumberHighDigitsMissingAsZero)
+{
+    struct Case
+    {
+        const char* text;
+        CHmiColor expected;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {"ff8000c0", {0xff, 0x80, 0x00, 0xc0}, ""},
+        {"ff", {0, 0, 0, 0xff}, ""},
+        {"FF8000C0", {0xff, 0x80, 0x00, 0xc0}, ""},
+        {"  \n12345678 tail", {0x12, 0x34, 0x56, 0x78}, " tail"},
+        {"0xff", {0, 0, 0, 0xff}, ""},
+        {"000000001", {0, 0, 0, 1}, ""}, // nine digits, but only one significant
+        {"abcg", {0, 0, 0x0a, 0xbc}, "g"},
+        {"1[2]", {0, 0, 0, 1}, "[2]"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::istringstream is(c.text);
+        CHmiColor color(1, 2, 3, 4);
+        is >> color;
+        EXPECT_FALSE(is.fail());
+        EXPECT_EQ(channelsOf(color), channelsOf(c.expected));
+        std::string rest;
+        is.clear();
+        std::getline(is, rest, '\0');
+        EXPECT_EQ(rest, c.rest);
+    }
+}
+
+TEST(ColourReader, FailedReadLeavesTheColourUnchanged)
+{
+    const char* const texts[] = {
+        "",                                       // end of input
+        "zz",                                     // not a hex digit
+        "[ff8000c0]",                             // no brackets expected
+        "100000000",                              // above 32 bits
+        "ffffffffffffffffffffffffffffffffffffff", // far above
+    };
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        std::istringstream is(text);
+        CHmiColor color(1, 2, 3, 4);
+        is >> color;
+        EXPECT_TRUE(is.fail());
+        EXPECT_FALSE(is.bad());
+        EXPECT_EQ(channelsOf(color), "1,2,3,4");
+    }
+
+    std::istringstream noSkip(" ff");
+    noSkip >> std::noskipws;
+    CHmiColor color(1, 2, 3, 4);
+    noSkip >> color;
+    EXPECT_TRUE(noSkip.fail());
+    EXPECT_EQ(channelsOf(color), "1,2,3,4");
+}
+
+TEST(ColourReader, LeavesTheHexBaseOnTheStream)
+{
+    std::istringstream is("ff 10 [1 10 100]");
+    is >> std::uppercase;
+    const std::ios::fmtflags before = is.flags();
+    CHmiColor color;
+    ASSERT_TRUE(is >> color);
+    EXPECT_EQ(is.flags(), (before & ~std::ios::basefield) | std::ios::hex);
+
+    // later integers are read as hex; floats ignore the base
+    int number = 0;
+    glm::vec3 v(0.0f);
+    ASSERT_TRUE(is >> number >> v);
+    EXPECT_EQ(number, 16);
+    EXPECT_EQ(v, glm::vec3(1.0f, 10.0f, 100.0f));
+}
+
+TEST(ColourStream, WrittenColoursReadBack)
+{
+    std::stringstream ss;
+    const CHmiColor colours[] = {{0, 0, 0, 0}, {0xff, 0x80, 0x00, 0xc0}, {0, 0, 0, 1}, {0xfe, 0xdc, 0xba, 0x98}};
+    for (const CHmiColor& c : colours)
+    {
+        ss << c << " ";
+    }
+    for (const CHmiColor& c : colours)
+    {
+        CHmiColor back(7, 7, 7, 7);
+        ASSERT_TRUE(ss >> back);
+        EXPECT_EQ(channelsOf(back), channelsOf(c));
+    }
+}
+
+TEST(ColourStream, EnabledStreamExceptionsPassThrough)
+{
+    std::istringstream is("zz");
+    is.exceptions(std::ios::failbit);
+    CHmiColor color(1, 2, 3, 4);
+    EXPECT_THROW(is >> color, std::ios_base::failure);
+    EXPECT_EQ(channelsOf(color), "1,2,3,4");
+
+    std::ostringstream os;
+    os.exceptions(std::ios::badbit);
+    EXPECT_NO_THROW(os << CHmiColor(1, 2, 3, 4));
+    EXPECT_EQ(os.str(), "01020304");
+}
+
+} // namespace
