@@ -1,0 +1,104 @@
+// Base class for holders of data that notify observers of changes: derive
+// from it and call trigger() when the data change.
+//
+// Ownership: observers are held by plain pointer and never owned, copied or
+// deleted, and the observable does not learn of their death: an observer
+// unregisters itself before it dies. An observer stays registered until it is
+// unregistered, a transfer or an assignment clears the set, or the observable
+// is destroyed. Notifications are synchronous, on the caller's thread, in the
+// listener set's iteration order; no lock, one thread at a time.
+//
+// Freezing: freeze() and unfreeze() nest (up to 127 deep). While the count is
+// not 0, trigger() and registerListener() notify nobody and only owe a pass;
+// the unfreeze() that brings the count back to 0 runs the owed pass once,
+// however many triggers and registrations came in between (they coalesce).
+// A freeze() followed by unfreeze() with nothing in between notifies nobody.
+// Below 0, reached only by an unmatched unfreeze(), also counts as frozen.
+//
+// From inside a notification of this observable's pass:
+//   registerListener, unregisterListener,   refused with a guard report;
+//   transferObservers, operator= (as target) nothing changes
+//   trigger()                               frozen: owes a pass only; else a
+//                                           loop report and backtrace, then a
+//                                           nested pass over all listeners
+//   freeze(), unfreeze()                    allowed; an unfreeze() that runs an
+//                                           owed pass is a nested trigger()
+//   copy or assignment from this one        allowed: the source is only read
+// Passes nest at most s_maxNestedPasses deep below the outermost pass: a
+// trigger beyond that is reported and skipped, so a listener that triggers
+// from every notification cannot overflow the stack. After a nested pass the
+// guards of the outer pass stay raised until it ends.
+//
+// The copy constructor, operator= and transferObservers notify while they walk
+// a listener set (the source's, or this one's for a transfer). NOTE: unlike a
+// plain loop, they raise that observable's listener guard for the walk, so a
+// notification that tries to change the walked set is refused with the guard
+// report as during a pass: no listener is skipped or visited twice. Triggers
+// of the walked observable are allowed. A notification during the immediate
+// notification of registerListener() runs unguarded: it may register,
+// unregister and trigger, and such a trigger runs a normal pass.
+//
+// A pass allocates nothing; up to four listeners use no heap storage.
+// Allocation failure while inserting a listener is std::bad_alloc, passed on;
+// a failed copy construction releases what it built.
+#ifndef RAVELIN_CGFXDATAOBSERVABLE_H
+#define RAVELIN_CGFXDATAOBSERVABLE_H
+
+#include "ravelin/IGfxDataObservable.h"
+#include "ravelin/THmiInlineListenerSet.h"
+
+#include "HmiTypes.h"
+#include "IGfxDataObserver.h"
+
+class CGfxDataObservable : public IGfxDataObservable
+{
+public:
+    typedef THmiInlineListenerSet<IGfxDataObserver*, 4, 128> TObserverSet;
+
+    // Nested passes allowed below the outermost one.
+    static constexpr UInt8 s_maxNestedPasses = 16;
+
+    CGfxDataObservable();
+    // Registers each listener of `other`, notifying each once; starts
+    // unfrozen, whatever `other`'s freeze count and flags are.
+    CGfxDataObservable(const CGfxDataObservable& other);
+    // Drops the listeners without notifying them and registers those of
+    // `other` through registerListener(). Keeps the freeze count and flags.
+    // Assigning an observable to itself changes nothing.
+    CGfxDataObservable& operator=(const CGfxDataObservable& other);
+    // Notifies nobody.
+    ~CGfxDataObservable() override;
+
+    // Adds the listener if new (null is ignored) and notifies it at once, also
+    // when it was registered already; while frozen, owes a pass instead.
+    void registerListener(IGfxDataObserver* listener) override;
+    // Removes the listener; notifies nobody. Unknown and null are ignored.
+    void unregisterListener(IGfxDataObserver* listener) override;
+    // One notification pass, or an owed pass while frozen.
+    void trigger() const override;
+    // Registers every listener with `target` (null is ignored), then empties
+    // this set without notifying. Transferring to itself changes nothing.
+    void transferObservers(IGfxDataObservable* target) override;
+    void freeze() override;
+    // At 0 with a pass owed, clears the debt and calls trigger().
+    void unfreeze() override;
+
+    // Read-only state, for tests and diagnostics.
+    const TObserverSet& listeners() const noexcept { return m_listeners; }
+    Int8 freezeCount() const noexcept { return m_frozen; }
+    bool isTriggerPending() const noexcept { return m_triggerPending; }
+
+private:
+    class CPassScope;
+    class CWalkScope;
+
+    TObserverSet m_listeners;
+    Int8 m_frozen;
+    mutable bool m_loopGuard : 1;
+    mutable bool m_listenersGuard : 1;
+    mutable bool m_triggerPending : 1;
+    // Passes of this observable running on the stack.
+    mutable UInt8 m_passDepth;
+};
+
+#endif

@@ -1,0 +1,20 @@
+// An identifier table that holds only the entry of no type, for test binaries
+// that link ravelin's objects but use no identifier.
+#include "ravelin/GfxIdentifiers.h"
+
+namespace GfxIdentifiers
+{
+
+const char* const s_idNames[] = {"_IdType__ID"};
+
+std::uint32_t getStaticParameterIdCount()
+{
+    return 1;
+}
+
+const char* getStaticParameterString(unsigned int index)
+{
+    return index < getStaticParameterIdCount() ? s_idNames[index] : nullptr;
+}
+
+} // namespace GfxIdentifiers
