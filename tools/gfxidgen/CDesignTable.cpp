@@ -48,19 +48,6 @@ constexpr TypeName s_typeNames[] = {
 static_assert(sizeof(s_typeNames) / sizeof(s_typeNames[0]) == eGfxIdTypeCount,
               "every identifier type needs its prefix here");
 
-constexpr bool typesInEnumOrder()
-{
-    for (unsigned int i = 0; i < eGfxIdTypeCount; ++i)
-    {
-        if (static_cast<unsigned int>(s_typeNames[i].type) != i)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(typesInEnumOrder(), "getTypePrefix indexes the prefixes by enumerator value");
-
 // True when `a` followed by '_' begins `b` followed by '_'.
 constexpr bool extendsWithUnderscore(const char* a, const char* b)
 {
@@ -99,11 +86,6 @@ bool isPrintableAscii(unsigned char byte)
 }
 
 } // namespace
-
-const char* getTypePrefix(unsigned int type)
-{
-    return s_typeNames[type].prefix;
-}
 
 unsigned int findEntryType(std::string_view entry)
 {

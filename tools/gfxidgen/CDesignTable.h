@@ -29,10 +29,6 @@ inline constexpr std::string_view s_reservedEntry = "_IdType__ID";
 // included, must have fewer entries than this.
 inline constexpr std::uint32_t s_firstDynamicId = 10000000u;
 
-// The prefix of `type`'s entries: the enumerator's own name ("eGfxIdWidget").
-// `type` must be below eGfxIdTypeCount.
-const char* getTypePrefix(unsigned int type);
-
 // The type `entry` belongs to, or eGfxIdTypeCount when it belongs to none. An
 // entry belongs to a type when it is longer than the type's prefix, begins
 // with it and has '_' right after it; so "eGfxIdWidgetType_x" belongs to
