@@ -24,6 +24,11 @@
 // bracketed tokens that follow it; the stream is still left just past the
 // outer token's own closing bracket.
 //
+// NOTE: the operators live in the global namespace, not in glm's, so
+// argument-dependent lookup does not find the vector and matrix ones. Code in
+// a namespace that declares an operator<< or >> of its own hides them; bring
+// them back there with `using ::operator<<;` and `using ::operator>>;`.
+//
 // Stream settings: the bracket operators change none. The colour writer
 // leaves fill '0' and the hexadecimal base on the stream (the width of 8 is
 // used up by the number), so integers written later come out in hex; the
