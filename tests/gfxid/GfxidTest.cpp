@@ -1,6 +1,8 @@
 // gfxid as its users run it: exact output, what goes to stderr, exit codes.
 // gfxid_small carries the small design of tests/registry (indices listed in
 // RegistrySmallTableTest.cpp); the shipped gfxid carries the configured one.
+#include "GfxidPrograms.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -51,7 +53,11 @@ RunResult run(const char* program, const std::vector<std::string>& args, const c
         return result;
     }
 
+    // In a cross build the program runs under the emulator, found on PATH.
+    static const char* const emulator[] = {GFXID_EMULATOR nullptr};
     std::vector<char*> argv;
+    for (const char* const* word = emulator; *word != nullptr; ++word)
+        argv.push_back(const_cast<char*>(*word));
     argv.push_back(const_cast<char*>(program));
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -67,7 +73,7 @@ RunResult run(const char* program, const std::vector<std::string>& args, const c
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(outFd);
     close(errFd);

@@ -240,3 +240,28 @@ TEST_F(RegistryAllocation, FailedGetOrCreateIdTakesBackWhatItAdded)
         EXPECT_GE(failures, 2);   // the two map nodes at least
     }
 }
+
+TEST_F(RegistryAllocation, LookupsOfKnownNamesAndIdsAllocateNothing)
+{
+    CGfxIdentifierRegistry registry("eGfxIdWidget");
+    const unsigned int dynamic = registry.getOrCreateId("Toolbar");
+    const char* interned = registry.getOrCreateRegisteredName("Overlay");
+
+    const long allocations = failing_allocator::allocations();
+    const unsigned int staticId = registry.getIdForName("Button");
+    const unsigned int missing = registry.getIdForName("no such widget");
+    const unsigned int dynamicAgain = registry.getOrCreateId("Toolbar");
+    const unsigned int staticAgain = registry.getOrCreateId("Main|Title");
+    const char* staticName = registry.getRegisteredName(13);
+    const char* dynamicName = registry.getRegisteredName(dynamic);
+    const char* internedAgain = registry.getOrCreateRegisteredName("Overlay");
+    EXPECT_EQ(failing_allocator::allocations(), allocations);
+
+    EXPECT_EQ(staticId, 13u);
+    EXPECT_EQ(missing, kInvalid);
+    EXPECT_EQ(dynamicAgain, dynamic);
+    EXPECT_EQ(staticAgain, 6u);
+    EXPECT_STREQ(staticName, "Button");
+    EXPECT_STREQ(dynamicName, "Toolbar");
+    EXPECT_EQ(internedAgain, interned);
+}
