@@ -1,0 +1,237 @@
+// The stream readers and getTokenStartEnd on arbitrary bytes: no crash or
+// sanitizer finding; getTokenStartEnd agrees with a plain scan written here
+// (so positions on success lie inside the input and frame a balanced token);
+// a reader whose scan fails leaves its target untouched; a successful bracket
+// read leaves the stream just past the token; every bracket reader leaves the
+// stream good or failed, never bad; a failed colour read leaves the colour as
+// it was. Values written with max_digits10 read back bit for bit.
+//
+// Input: byte 0 picks the scanner's characters, byte 1 the entry position,
+// the rest is the text.
+#include "ravelin/CHmiAxisAlignedBoundingBox.h"
+#include "ravelin/HmiMathStreams.h"
+
+#include "CHmiColor.h"
+
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+#include <string>
+
+namespace
+{
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz_text_readers: %s\n", what);
+    std::abort();
+}
+
+struct Token
+{
+    bool found;
+    std::size_t start;   // just after the opening character
+    std::size_t end;     // the balancing closing character
+};
+
+// The token that begins at the first `open` from `from` on.
+Token scan(const std::string& text, std::size_t from, char open, char close)
+{
+    const std::size_t first = text.find(open, from);
+    if (first == std::string::npos || open == close)
+        return {false, 0, 0};
+    long depth = 1;
+    for (std::size_t i = first + 1; i < text.size(); ++i)
+    {
+        if (text[i] == open)
+            ++depth;
+        else if (text[i] == close && --depth == 0)
+            return {true, first + 1, i};
+    }
+    return {false, 0, 0};
+}
+
+template <typename Value>
+bool sameBits(const Value& a, const Value& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void checkScanner(const std::string& text, std::size_t entry, char open, char close)
+{
+    std::istringstream is(text);
+    is.seekg(static_cast<std::streamoff>(entry));
+    std::streampos start;
+    std::streampos end;
+    const bool found = getTokenStartEnd(is, open, close, start, end);
+    const Token expected = scan(text, entry, open, close);
+    if (found != expected.found)
+        fail("getTokenStartEnd disagrees with a plain scan on whether a token exists");
+    if (is.bad())
+        fail("getTokenStartEnd left the stream bad");
+    if (!found)
+    {
+        if (!is.fail())
+            fail("getTokenStartEnd returned false on a stream that is not failed");
+        if (end != std::streampos(-1))
+            fail("getTokenStartEnd returned false with an end other than -1");
+        return;
+    }
+    if (static_cast<std::size_t>(std::streamoff(start)) != expected.start ||
+        static_cast<std::size_t>(std::streamoff(end)) != expected.end)
+        fail("getTokenStartEnd positions differ from a plain scan");
+    if (!(std::streamoff(start) > 0 && std::streamoff(end) < static_cast<std::streamoff>(text.size())))
+        fail("getTokenStartEnd positions lie outside the input");
+    if (!is.good() || is.tellg() != std::streampos(static_cast<std::streamoff>(entry)))
+        fail("getTokenStartEnd did not put the stream back at its entry position");
+}
+
+// Reads one value with a bracket reader and checks the outcome against the
+// plain scan from the entry position.
+template <typename Value>
+void checkBracketReader(const std::string& text, std::size_t entry, const Value& sentinel)
+{
+    std::istringstream is(text);
+    is.seekg(static_cast<std::streamoff>(entry));
+    Value target = sentinel;
+    is >> target;
+    if (is.bad())
+        fail("a bracket reader left the stream bad");
+    if (!is.good() && !is.fail())
+        fail("a bracket reader left the stream neither good nor failed");
+    const Token token = scan(text, entry, '[', ']');
+    if (!token.found)
+    {
+        if (!is.fail())
+            fail("a bracket reader succeeded without a complete token");
+        if (!sameBits(target, sentinel))
+            fail("a bracket reader changed its target although no token was found");
+        return;
+    }
+    if (is.good() && is.tellg() != std::streampos(static_cast<std::streamoff>(token.end + 1)))
+        fail("a successful bracket read did not leave the stream just past the token");
+}
+
+void checkColourReader(const std::string& text, std::size_t entry)
+{
+    std::istringstream is(text);
+    is.seekg(static_cast<std::streamoff>(entry));
+    const CHmiColor before(0x12, 0x34, 0x56, 0x78);
+    CHmiColor colour = before;
+    is >> colour;
+    if (is.bad())
+        fail("the colour reader left the stream bad");
+    if (is.fail() && colour != before)
+        fail("a failed colour read changed the colour");
+    if (!(is.flags() & std::ios::hex))
+        fail("the colour reader did not leave the hexadecimal base");
+}
+
+float floatFrom(const std::uint8_t* bytes)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, bytes, sizeof bits);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return std::isfinite(value) ? value : 0.5f;
+}
+
+// Writes values built from the input's bytes with max_digits10 and reads them
+// back: the text form must round-trip exactly.
+void checkRoundTrip(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 24 * 4)
+        return;
+    float f[24];
+    for (int i = 0; i < 24; ++i)
+        f[i] = floatFrom(data + 4 * i);
+    const glm::vec4 v(f[0], f[1], f[2], f[3]);
+    const glm::mat4 m(f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13], f[14], f[15], f[16],
+                      f[17], f[18], f[19]);
+    CHmiAxisAlignedBoundingBox box;
+    box.setMinimum(glm::vec3(f[20], f[21], f[22]));
+    box.setMaximum(glm::vec3(f[23], f[0], f[1]));
+    const CHmiColor colour(data[0], data[1], data[2], data[3]);
+
+    std::stringstream ss;
+    ss << std::setprecision(std::numeric_limits<float>::max_digits10) << v << " junk " << m << box << colour;
+    glm::vec4 v2(0.0f);
+    glm::mat4 m2(0.0f);
+    CHmiAxisAlignedBoundingBox box2;
+    CHmiColor colour2;
+    ss >> v2 >> m2 >> box2 >> colour2;
+    if (ss.fail())
+        fail("reading back what was written failed");
+    if (!sameBits(v, v2) || !sameBits(m, m2) || !sameBits(box.getMinimum(), box2.getMinimum()) ||
+        !sameBits(box.getMaximum(), box2.getMaximum()) || colour != colour2)
+        fail("a value read back differs from the value written");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    static const char s_pairs[][2] = {{'[', ']'}, {'(', ')'}, {'[', '['}, {'\xff', '\x80'}, {'\0', ']'}};
+    const std::uint8_t pick = data[0];
+    char open = s_pairs[pick % 5][0];
+    char close = s_pairs[pick % 5][1];
+    if (pick >= 0xF0)
+    {
+        // Raw characters from the text itself, high bytes included.
+        open = size > 2 ? static_cast<char>(data[2]) : '[';
+        close = size > 3 ? static_cast<char>(data[3]) : ']';
+    }
+    const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const std::size_t entry = text.empty() ? 0 : data[1] % (text.size() + 1);
+
+    checkScanner(text, entry, open, close);
+    checkBracketReader(text, entry, glm::vec3(7.5f, -7.5f, 3.25f));
+    checkBracketReader(text, entry, glm::vec4(7.5f, -7.5f, 3.25f, 1.0f));
+    checkBracketReader(text, entry, glm::mat3(7.5f));
+    checkBracketReader(text, entry, glm::mat4(7.5f));
+    {
+        CHmiAxisAlignedBoundingBox sentinel;
+        sentinel.setMinimum(glm::vec3(7.5f));
+        sentinel.setMaximum(glm::vec3(-7.5f));
+        std::istringstream is(text);
+        is.seekg(static_cast<std::streamoff>(entry));
+        CHmiAxisAlignedBoundingBox box = sentinel;
+        is >> box;
+        if (is.bad() || (!is.good() && !is.fail()))
+            fail("the box reader left the stream bad or only at its end");
+        if (!scan(text, entry, '[', ']').found &&
+            (!sameBits(box.getMinimum(), sentinel.getMinimum()) || !sameBits(box.getMaximum(), sentinel.getMaximum())))
+            fail("the box reader changed the box although no token was found");
+    }
+    checkColourReader(text, entry);
+
+    // All readers chained on one stream, as callers do.
+    {
+        std::istringstream is(text);
+        glm::vec3 a;
+        glm::mat3 b;
+        CHmiAxisAlignedBoundingBox c;
+        CHmiColor d;
+        glm::mat4 e;
+        int n = 0;
+        is >> a >> b >> c >> d >> e >> n;
+        if (is.bad())
+            fail("chained reads left the stream bad");
+    }
+
+    checkRoundTrip(data, size);
+    return 0;
+}
