@@ -14,8 +14,10 @@
 // from getInstance() live to the end of the process, so their names do too.
 // Nothing invalidates a handed-out name or id: registries only grow.
 //
-// Cost: every lookup is one hash lookup (getIdForName allocates nothing). A
-// type's first getInstance() scans the whole table once.
+// Cost: every lookup is one hash lookup. getIdForName() never allocates, and
+// no operation allocates for a name or id the registry knows (reports aside). Construction walks the whole table twice (a count, so the
+// containers reserve their buckets once, then the fill): each type pays that
+// at its first getInstance() and never again.
 //
 // Threads: none of its own and no locks. getInstance() and every operation
 // on a registry must be serialised by the callers.
