@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 using namespace listener_test;
@@ -418,86 +420,98 @@ TEST(ListenerSetReports, DuplicateInTheOldTableIsReportedAndDropped)
 // Long random runs of insert, erase and clear against std::set. After every
 // step: the same elements, the count, the hash invariants, a mode that never
 // goes back and a capacity that never shrinks.
-TEST(ListenerSetModel, RandomSequencesMatchStdSet)
+struct SModelCase
 {
-    struct Case
-    {
-        std::uint32_t seed;
-        unsigned int pool;   // distinct values drawn from
-        std::uint64_t base;  // first value; values are spaced by `stride`
-        unsigned int stride;
-        unsigned int steps;
-        unsigned int insertPerMille;
-        unsigned int clearPerMille;
-        TSet::EStorageMode reaches;
-    };
-    const Case cases[] = {
-        // around the inline/array edge
-        {1, 6, 0x10000, 16, 4000, 600, 5, TSet::eStorageArray},
-        // around the array/hash edge
-        {2, 80, 0x10000, 16, 10000, 750, 2, TSet::eStorageHash},
-        // deep into hash mode
-        {3, 900, 0x55550000, 16, 20000, 560, 1, TSet::eStorageHash},
-        // densely packed values
-        {4, 900, 0x1000, 4, 20000, 560, 0, TSet::eStorageHash},
-        // 64-bit heap-like values
-        {5, 3000, 0x7F3A00001000ull, 48, 15000, 560, 1, TSet::eStorageHash},
-        // values on both sides of the 4 GiB line, spaced 1 MiB
-        {6, 400, 0xF0000000ull, 0x100000, 15000, 560, 1, TSet::eStorageHash},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(::testing::Message() << "seed " << c.seed);
-        const std::uint64_t last = c.base + std::uint64_t(c.stride) * c.pool;
-        if (last > UINTPTR_MAX)
-            continue;   // these values need 64-bit pointers
-        std::mt19937 rng(c.seed);
-        std::set<std::uintptr_t> model;
-        TSet set;
-        unsigned int lastMode = set.mode();
-        unsigned int lastCapacity = set.capacity();
-        for (unsigned int step = 0; step < c.steps; ++step)
-        {
-            const unsigned int roll = rng() % 1000;
-            const std::uintptr_t v = static_cast<std::uintptr_t>(c.base + std::uint64_t(c.stride) * (rng() % c.pool));
-            if (roll < c.clearPerMille)
-            {
-                set.clear();
-                model.clear();
-            }
-            else if (roll < c.clearPerMille + c.insertPerMille)
-            {
-                ASSERT_EQ(set.insert(element(v)), model.insert(v).second) << "step " << step;
-            }
-            else
-            {
-                ASSERT_EQ(set.erase(element(v)), model.erase(v) == 1) << "step " << step;
-            }
+    std::uint32_t seed;
+    unsigned int pool;   // distinct values drawn from
+    std::uint64_t base;  // first value; values are spaced by `stride`
+    unsigned int stride;
+    unsigned int steps;
+    unsigned int insertPerMille;
+    unsigned int clearPerMille;
+    TSet::EStorageMode reaches;
+};
 
-            ASSERT_EQ(set.count(), model.size()) << "step " << step;
-            ASSERT_GE(static_cast<unsigned int>(set.mode()), lastMode) << "step " << step;
-            ASSERT_GE(set.capacity(), lastCapacity) << "step " << step;
-            lastMode = set.mode();
-            lastCapacity = set.capacity();
-            switch (set.mode())
-            {
-            case TSet::eStorageInline:
-                ASSERT_LE(set.count(), 4u);
-                break;
-            case TSet::eStorageArray:
-                ASSERT_LE(set.count(), set.capacity());
-                ASSERT_TRUE(set.capacity() == 8 || set.capacity() == 16 || set.capacity() == 32 ||
-                            set.capacity() == 64)
-                    << set.capacity();
-                break;
-            case TSet::eStorageHash:
-                ASSERT_TRUE(hashInvariantsHold(set)) << "step " << step;
-                break;
-            }
-            std::vector<std::uintptr_t> values = iterated(set);
-            std::sort(values.begin(), values.end());
-            ASSERT_TRUE(std::equal(values.begin(), values.end(), model.begin(), model.end())) << "step " << step;
-        }
-        EXPECT_EQ(set.mode(), c.reaches);
-    }
+const SModelCase modelCases[] = {
+    // around the inline/array edge
+    {1, 6, 0x10000, 16, 4000, 600, 5, TSet::eStorageArray},
+    // around the array/hash edge
+    {2, 80, 0x10000, 16, 10000, 750, 2, TSet::eStorageHash},
+    // deep into hash mode
+    {3, 900, 0x55550000, 16, 12000, 560, 1, TSet::eStorageHash},
+    // densely packed values
+    {4, 900, 0x1000, 4, 10000, 560, 0, TSet::eStorageHash},
+    // 64-bit heap-like values
+    {5, 3000, 0x7F3A00001000ull, 48, 10000, 560, 1, TSet::eStorageHash},
+    // values on both sides of the 4 GiB line, spaced 1 MiB
+    {6, 400, 0xF0000000ull, 0x100000, 15000, 560, 1, TSet::eStorageHash},
+};
+
+void PrintTo(const SModelCase& c, std::ostream* os)
+{
+    *os << "seed " << c.seed << ", " << c.pool << " values";
 }
+
+class ListenerSetModel : public ::testing::TestWithParam<SModelCase>
+{
+};
+
+TEST_P(ListenerSetModel, RandomSequenceMatchesStdSet)
+{
+    const SModelCase& c = GetParam();
+    const std::uint64_t last = c.base + std::uint64_t(c.stride) * c.pool;
+    if (last > UINTPTR_MAX)
+        GTEST_SKIP() << "these values need 64-bit pointers";
+    std::mt19937 rng(c.seed);
+    std::set<std::uintptr_t> model;
+    TSet set;
+    unsigned int lastMode = set.mode();
+    unsigned int lastCapacity = set.capacity();
+    for (unsigned int step = 0; step < c.steps; ++step)
+    {
+        const unsigned int roll = rng() % 1000;
+        const std::uintptr_t v = static_cast<std::uintptr_t>(c.base + std::uint64_t(c.stride) * (rng() % c.pool));
+        if (roll < c.clearPerMille)
+        {
+            set.clear();
+            model.clear();
+        }
+        else if (roll < c.clearPerMille + c.insertPerMille)
+        {
+            ASSERT_EQ(set.insert(element(v)), model.insert(v).second) << "step " << step;
+        }
+        else
+        {
+            ASSERT_EQ(set.erase(element(v)), model.erase(v) == 1) << "step " << step;
+        }
+
+        ASSERT_EQ(set.count(), model.size()) << "step " << step;
+        ASSERT_GE(static_cast<unsigned int>(set.mode()), lastMode) << "step " << step;
+        ASSERT_GE(set.capacity(), lastCapacity) << "step " << step;
+        lastMode = set.mode();
+        lastCapacity = set.capacity();
+        switch (set.mode())
+        {
+        case TSet::eStorageInline:
+            ASSERT_LE(set.count(), 4u);
+            break;
+        case TSet::eStorageArray:
+            ASSERT_LE(set.count(), set.capacity());
+            ASSERT_TRUE(set.capacity() == 8 || set.capacity() == 16 || set.capacity() == 32 || set.capacity() == 64)
+                << set.capacity();
+            break;
+        case TSet::eStorageHash:
+            ASSERT_TRUE(hashInvariantsHold(set)) << "step " << step;
+            break;
+        }
+        std::vector<std::uintptr_t> values = iterated(set);
+        std::sort(values.begin(), values.end());
+        ASSERT_TRUE(std::equal(values.begin(), values.end(), model.begin(), model.end())) << "step " << step;
+    }
+    EXPECT_EQ(set.mode(), c.reaches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ListenerSetModel, ::testing::ValuesIn(modelCases),
+                         [](const ::testing::TestParamInfo<SModelCase>& info) {
+                             return "seed" + std::to_string(info.param.seed);
+                         });

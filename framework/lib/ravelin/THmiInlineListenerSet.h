@@ -229,6 +229,7 @@ public:
     // erasure moved the last element into a hole), hash mode in slot order.
     iterator begin() noexcept
     {
+        const T NullElement = T();
         if (m_count == 0)
         {
             T* const last = slotsBegin() + rangeSize();
@@ -236,17 +237,18 @@ public:
         }
         T* const first = slotsBegin();
         iterator it(first, first + rangeSize());
-        if (m_mode == eStorageHash && *first == T())
+        if (m_mode == eStorageHash && *first == NullElement)
             it.incToNextNonNull();
         return it;
     }
     const_iterator begin() const noexcept
     {
+        const T NullElement = T();
         if (m_count == 0)
             return end();
         const T* const first = slotsBegin();
         const_iterator it(first, first + rangeSize());
-        if (m_mode == eStorageHash && *first == T())
+        if (m_mode == eStorageHash && *first == NullElement)
             it.incToNextNonNull();
         return it;
     }
