@@ -341,9 +341,11 @@ void construct(benchmark::State& state, const std::vector<const char*>& prefixes
     state.counters["per_iter"] = 1;
 }
 
+// The cheapest exact form of the membership test: strncmp stops at the
+// entry's NUL, so an entry no longer than the prefix fails without a strlen.
 bool belongs(const char* entry, const char* prefix, std::size_t length)
 {
-    return std::strlen(entry) > length && std::memcmp(entry, prefix, length) == 0 && entry[length] == '_';
+    return std::strncmp(entry, prefix, length) == 0 && entry[length] == '_';
 }
 
 // Scans the table once per prefix, as the registry does, and hands each name
