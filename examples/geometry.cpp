@@ -20,7 +20,8 @@ int main()
     // A ray from in front of the box along +z enters it where t = 5. The
     // direction need not be of unit length; the distance is a value of t.
     float distance = 0.0f;
-    const bool hit = box.intersectsWithRay(glm::vec3(1.0f, 1.0f, -5.0f), glm::vec3(0.0f, 0.0f, 1.0f), &distance);
+    const bool hit =
+        box.intersectsWithRay(glm::vec3(1.0f, 1.0f, -5.0f), glm::vec3(0.0f, 0.0f, 1.0f), &distance);
     std::printf("ray hits the box: %d, at t = %g\n", hit, distance);
 
     // The floor plane z = 0: normal (0, 0, 1), d = 0 in dot(normal, x) + d = 0.
@@ -32,8 +33,11 @@ int main()
     std::printf("line meets the floor: %d, at (%g, %g, %g)\n", meets, point.x, point.y, point.z);
 
     // A line parallel to the plane meets nothing, and `point` is left as it was.
-    const bool parallel = floor.IsIntersectingLine(point, glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(5.0f, 0.0f, 1.0f));
+    const bool parallel =
+        floor.IsIntersectingLine(point, glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(5.0f, 0.0f, 1.0f));
     std::printf("parallel line meets the floor: %d\n", parallel);
 
-    return hit && distance == 5.0f && meets && point == glm::vec3(1.0f, 2.0f, 0.0f) && !parallel ? 0 : 1;
+    const bool asDocumented =
+        hit && distance == 5.0f && meets && point == glm::vec3(1.0f, 2.0f, 0.0f) && !parallel;
+    return asDocumented ? 0 : 1;
 }

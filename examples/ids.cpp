@@ -34,7 +34,9 @@ int main()
     std::printf("name of %u: \"%s\"\n", dynamicId, widgets.getRegisteredName(dynamicId));
 
     // getIdForName only looks: it never hands out an id.
-    const bool unknownHasNoId = widgets.getIdForName("Never Seen") == CGfxIdentifierRegistry::INVALID_GFXID;
+    const bool unknownHasNoId =
+        widgets.getIdForName("Never Seen") == CGfxIdentifierRegistry::INVALID_GFXID;
 
-    return dynamicId >= 10000000u && widgets.getOrCreateId(created) == dynamicId && unknownHasNoId ? 0 : 1;
+    const bool kept = widgets.getOrCreateId(created) == dynamicId;
+    return dynamicId >= 10000000u && kept && unknownHasNoId ? 0 : 1;
 }

@@ -29,7 +29,7 @@ class CTemperatureLabel final : public IGfxDataObserver
 public:
     explicit CTemperatureLabel(CTemperature& temperature) : m_temperature(temperature)
     {
-        m_temperature.registerListener(this);   // notifies at once
+        m_temperature.registerListener(this); // notifies at once
     }
     ~CTemperatureLabel() { m_temperature.unregisterListener(this); }
     CTemperatureLabel(const CTemperatureLabel&) = delete;
@@ -52,9 +52,9 @@ private:
 int main()
 {
     CTemperature temperature;
-    CTemperatureLabel label(temperature);   // redraw 1
+    CTemperatureLabel label(temperature); // redraw 1
 
-    temperature.set(21);                    // redraw 2
+    temperature.set(21); // redraw 2
 
     // Three changes, one redraw: while frozen a trigger only owes a pass, and
     // the unfreeze that ends the freeze runs it once.
@@ -62,7 +62,7 @@ int main()
     temperature.set(22);
     temperature.set(23);
     temperature.set(24);
-    temperature.unfreeze();                 // redraw 3
+    temperature.unfreeze(); // redraw 3
 
     return label.redraws() == 3 ? 0 : 1;
 }

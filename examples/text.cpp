@@ -31,7 +31,8 @@ int main()
     stream << std::setprecision(std::numeric_limits<float>::max_digits10) << written;
     glm::vec3 read;
     stream >> read;
-    std::cout << "vector " << stream.str() << " read back " << (read == written ? "exactly" : "inexactly") << "\n";
+    std::cout << "vector " << stream.str() << " read back "
+              << (read == written ? "exactly" : "inexactly") << "\n";
 
     // A colour is a bare number, first channel in the most significant byte.
     // NOTE: the writer leaves the hexadecimal base and fill on the stream.
@@ -39,7 +40,9 @@ int main()
     colourText << CHmiColor(0xFF, 0x80, 0x00, 0x40);
     CHmiColor colour;
     std::istringstream("ff800040") >> colour;
-    std::cout << "colour " << colourText.str() << "\n";
+    const bool colourRoundTrip = colour == CHmiColor(0xFF, 0x80, 0x00, 0x40);
+    std::cout << "colour " << colourText.str() << " read back "
+              << (colourRoundTrip ? "equal" : "different") << "\n";
 
-    return read == written && colourText.str() == "ff800040" && colour == CHmiColor(0xFF, 0x80, 0x00, 0x40) ? 0 : 1;
+    return read == written && colourText.str() == "ff800040" && colourRoundTrip ? 0 : 1;
 }

@@ -17,7 +17,8 @@ int main()
     const unsigned int title = widgets.getIdForName("Radio|Header:Title");
     const unsigned int name = widgets.getIdForName("Radio|Station:Name");
     std::printf("consumer_radio: %u static names; \"Radio|Header:Title\" has id %u, "
-                "\"Radio|Station:Name\" id %u\n", count, title, name);
+                "\"Radio|Station:Name\" id %u\n",
+                count, title, name);
 
     // The registry's construction traced through this project's platform.
     const std::string expected =
