@@ -1,8 +1,7 @@
-# Functions of the installed ravelin package, for projects that build a
-# library of ravelin with an identifier table generated from their own design
-# files. They carry the names and arguments of the functions of ravelin's own
-# build, so a project works the same against the installed package or with
-# ravelin as a subdirectory. docs/integration.md shows the whole set-up.
+# The functions that build a library of ravelin with an identifier table
+# generated from design files. ravelin's own build uses them, and the installed
+# package carries them, so a project works the same against the installed
+# package or with ravelin as a subdirectory. docs/integration.md shows the whole set-up.
 #
 # NOTE: a program links exactly one library of ravelin: the shipped
 # ravelin::ravelin or one variant made here, never both. Each holds its own
@@ -16,8 +15,8 @@
 # directory) and sets <out-var> to the generated C++ source of the table. The
 # rule reruns when a design file or the generator changes.
 #
-# The generator is RAVELIN_GFXIDGEN_EXECUTABLE when that is set, otherwise the
-# installed ravelin::gfxidgen. A cross-built package carries no generator, as
+# The generator is RAVELIN_GFXIDGEN_EXECUTABLE when that is set, otherwise
+# ravelin::gfxidgen (the one this build makes, or the installed one). A cross-built package carries no generator, as
 # it would not run on the build host: set RAVELIN_GFXIDGEN_EXECUTABLE to a host
 # build of it then.
 function(ravelin_generate_id_table out_var)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those that are missing.
-# Usage: scripts/deps.sh GROUP...   (groups: build test bench arm fuzz lint)
+# Usage: scripts/deps.sh GROUP...   (groups: build test bench arm fuzz lint package)
 set -euo pipefail
 
 pkgs=()
@@ -12,6 +12,7 @@ for group in "$@"; do
     arm)   pkgs+=(g++-arm-linux-gnueabihf qemu-user googletest) ;;
     fuzz)  pkgs+=(clang-14 libclang-rt-14-dev) ;;
     lint)  pkgs+=(clang-format-14 clang-tidy-14) ;;
+    package) pkgs+=(pkg-config) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

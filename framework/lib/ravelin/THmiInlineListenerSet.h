@@ -428,6 +428,7 @@ private:
         UInt32 m_capacity;
         T* m_heapSlots;
     };
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): T is a pointer type by design
     static_assert(sizeof(SHeapLayout) <= 2 * sizeof(T),
                   "the heap layout must fit over the first two inline slots");
 
