@@ -163,7 +163,11 @@ void CGfxDataObservable::trigger() const
 
     const CPassScope pass(*this);
     const IGfxDataObserver* const NullListener = nullptr;
-    for (TObserverSet::const_iterator it = m_listeners.begin(); it != m_listeners.end(); it.incToNextNonNull())
+    // The guards keep the set unchanged for the whole pass, nested passes
+    // included, so its end is taken once: read afresh after each virtual
+    // call, it made the walk cost twice the plain loop.
+    const TObserverSet::const_iterator end = m_listeners.end();
+    for (TObserverSet::const_iterator it = m_listeners.begin(); it != end; it.incToNextNonNull())
     {
         if (*it != NullListener)
             (*it)->onDataChanged();
