@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 const unsigned int CGfxIdentifierRegistry::INVALID_GFXID;
 
@@ -110,26 +111,25 @@ CGfxIdentifierRegistry::CGfxIdentifierRegistry(const char* typePrefix)
     const std::size_t prefixLength = std::strlen(typePrefix);
     const std::uint32_t entryCount = GfxIdentifiers::getStaticParameterIdCount();
 
-    // Counting first lets the three containers reserve their buckets once
-    // instead of rehashing while they fill: much the faster of the two.
-    std::size_t nameCount = 0;
+    // The scan reads the text of every entry in the table, so it runs once:
+    // it collects the type's indices, in index order, and the three
+    // containers then reserve their buckets once instead of rehashing while
+    // they fill.
+    std::vector<std::uint32_t> indices;
     for (std::uint32_t index = 0; index < entryCount; ++index)
     {
         if (belongsToType(GfxIdentifiers::getStaticParameterString(index), typePrefix, prefixLength))
-            ++nameCount;
+            indices.push_back(index);
     }
-    m_registeredNames.reserve(nameCount);
-    m_idToName.reserve(nameCount);
-    m_nameToId.reserve(nameCount);
+    m_registeredNames.reserve(indices.size());
+    m_idToName.reserve(indices.size());
+    m_nameToId.reserve(indices.size());
 
     std::uint32_t lowest = s_firstDynamicId;
     std::uint32_t highest = 0;
-    for (std::uint32_t index = 0; index < entryCount; ++index)
+    for (const std::uint32_t index : indices)
     {
-        const char* entry = GfxIdentifiers::getStaticParameterString(index);
-        if (!belongsToType(entry, typePrefix, prefixLength))
-            continue;
-        const char* name = entry + prefixLength + 1;
+        const char* name = GfxIdentifiers::getStaticParameterString(index) + prefixLength + 1;
         m_registeredNames.insert(name);
         m_nameToId[name] = index;
         m_idToName[index] = name;
