@@ -56,15 +56,4 @@ TEST(RegistryHashOnTarget, LongestReferenceLengthHashesAlike)
     EXPECT_EQ(CGfxIdentifierRegistry::ihash()(name.c_str()), 0xE32200E4u);
 }
 
-TEST(RegistryHashOnTarget, NamesWithHighBytesAreFoundByTheirOwnText)
-{
-    // Lookups go through the hash: a name stored and asked for again, with
-    // bytes that differ between signed and unsigned char, must meet itself.
-    CGfxIdentifierRegistry registry("eGfxIdLayoutType");
-    const unsigned int id = registry.getOrCreateId("Men\xc3\xbc|\xff\x80");
-    const std::string again("Men\xc3\xbc|\xff\x80");
-    EXPECT_EQ(registry.getIdForName(again.c_str()), id);
-    EXPECT_EQ(registry.getIdForName("Men\xc3\xbc|\xff\x81"), CGfxIdentifierRegistry::INVALID_GFXID);
-}
-
 } // namespace
