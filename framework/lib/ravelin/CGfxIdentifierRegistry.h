@@ -15,9 +15,10 @@
 // Nothing invalidates a handed-out name or id: registries only grow.
 //
 // Cost: every lookup is one hash lookup. getIdForName() never allocates, and
-// no operation allocates for a name or id the registry knows (reports aside). Construction walks the whole table twice (a count, so the
-// containers reserve their buckets once, then the fill): each type pays that
-// at its first getInstance() and never again.
+// no operation allocates for a name or id the registry knows (reports aside).
+// Construction scans the whole table once, collecting the type's entries, so
+// that the containers reserve their buckets once before they fill: each type
+// pays that at its first getInstance() and never again.
 //
 // Threads: none of its own and no locks. getInstance() and every operation
 // on a registry must be serialised by the callers.
