@@ -27,7 +27,12 @@
 #include "HmiTypes.h"
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 template <typename T, unsigned int InlineSize, unsigned int HashThreshold>
 class THmiInlineListenerSet
@@ -65,8 +70,13 @@ public:
         {
             const T NullElement = T();
             ++m_current;
-            while (m_current != m_end && *m_current == NullElement)
+            // The next slot nearly always ends the step (dense ranges hold no
+            // empty slot); only a hash table's gaps take the loop.
+            if (m_current == m_end || *m_current != NullElement)
+                return;
+            do
                 ++m_current;
+            while (m_current != m_end && *m_current == NullElement);
         }
         iterator_impl& operator++() noexcept
         {
@@ -117,96 +127,39 @@ public:
     // old table and the next insertion of a new element retries the growth.
     bool insert(const T& element)
     {
-        if (m_mode == eStorageHash)
-            return insertHash(element);
-
-        T* const slots = (m_mode == eStorageInline) ? m_inline : m_heap.m_heapSlots;
-        for (unsigned int i = 0; i < m_count; ++i)
+        // Inline mode first: it is the common case and stays small enough to
+        // inline into the caller.
+        if (m_mode != eStorageInline)
+            return insertHeap(element);
+        const unsigned int count = m_count;
+        for (unsigned int i = 0; i < count; ++i)
         {
-            if (slots[i] == element)
+            if (m_inline[i] == element)
                 return false;
         }
-
-        if (m_mode == eStorageInline)
+        if (count < InlineSize)
         {
-            if (m_count < InlineSize)
-            {
-                m_inline[m_count] = element;
-                ++m_count;
-                return true;
-            }
-            // From inline mode the set always moves to an array, whatever
-            // HashThreshold is. The elements are copied out before the heap
-            // fields are written, since those overlay the first inline slots.
-            const unsigned int newSize = growthFunction(InlineSize);
-            T* const block = new T[newSize];
-            for (unsigned int i = 0; i < InlineSize; ++i)
-                block[i] = m_inline[i];
-            block[InlineSize] = element;
-            m_heap.m_capacity = newSize;
-            m_heap.m_heapSlots = block;
-            m_count = InlineSize + 1;
-            m_mode = eStorageArray;
+            m_inline[count] = element;
+            m_count = count + 1u;
             return true;
         }
-
-        if (m_count < m_heap.m_capacity)
-        {
-            m_heap.m_heapSlots[m_count] = element;
-            ++m_count;
-            return true;
-        }
-
-        const unsigned int newSize = growthFunction(m_count);
-        T* const oldSlots = m_heap.m_heapSlots;
-        if (newSize < HashThreshold)
-        {
-            T* const block = new T[newSize];
-            for (unsigned int i = 0; i < m_count; ++i)
-                block[i] = oldSlots[i];
-            block[m_count] = element;
-            ++m_count;
-            delete[] oldSlots;
-            m_heap.m_heapSlots = block;
-            m_heap.m_capacity = newSize;
-            return true;
-        }
-
-        const T NullElement = T();
-        T* const table = new T[newSize];
-        if (!isPowerOfTwo(newSize))
-            HmiAssertComment("isPowerOfTwo(newSize)", __FILE__, __LINE__, "insert", false, nullptr);
-        for (unsigned int i = 0; i < newSize; ++i)
-            table[i] = NullElement;
-        for (unsigned int i = 0; i < m_count; ++i)
-            table[findSlot(table, newSize, oldSlots[i])] = oldSlots[i];
-        // No fill test: the first table (65 of 128 slots here) may be more
-        // than half full; the next insertion of a new element doubles it.
-        table[findSlot(table, newSize, element)] = element;
-        ++m_count;
-        delete[] oldSlots;
-        m_mode = eStorageHash;
-        m_heap.m_heapSlots = table;
-        m_heap.m_capacity = newSize;
-        return true;
+        return growFromInline(element);
     }
 
     // Removes `element` if the set holds it; returns whether it did. Never
     // releases memory, lowers the capacity or changes the mode.
     bool erase(const T& element)
     {
-        if (m_mode == eStorageHash)
-            return eraseHash(element);
-
-        T* const slots = (m_mode == eStorageInline) ? m_inline : m_heap.m_heapSlots;
-        const unsigned int last = m_count - 1u;
-        for (unsigned int i = 0; i < m_count; ++i)
+        if (m_mode != eStorageInline)
+            return eraseHeap(element);
+        const unsigned int count = m_count;
+        for (unsigned int i = 0; i < count; ++i)
         {
-            if (slots[i] == element)
+            if (m_inline[i] == element)
             {
-                if (i != last)
-                    slots[i] = slots[last];
-                --m_count;
+                if (i != count - 1u)
+                    m_inline[i] = m_inline[count - 1u];
+                m_count = count - 1u;
                 return true;
             }
         }
@@ -244,11 +197,17 @@ public:
     const_iterator begin() const noexcept
     {
         const T NullElement = T();
+        if (m_mode != eStorageHash)
+        {
+            // Dense: an empty range is its own end.
+            const T* const first = slotsBegin();
+            return const_iterator(first, first + m_count);
+        }
         if (m_count == 0)
             return end();
-        const T* const first = slotsBegin();
-        const_iterator it(first, first + rangeSize());
-        if (m_mode == eStorageHash && *first == NullElement)
+        const T* const first = m_heap.m_heapSlots;
+        const_iterator it(first, first + m_heap.m_capacity);
+        if (*first == NullElement)
             it.incToNextNonNull();
         return it;
     }
@@ -309,6 +268,148 @@ public:
     }
 
 private:
+#if defined(__SSE2__)
+    // Bit k set when 32-bit lane k of `lanes` equals that of `key`.
+    static unsigned int matchMask(__m128i lanes, __m128i key) noexcept
+    {
+        return static_cast<unsigned int>(
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(lanes, key))));
+    }
+#endif
+
+    // The position of `element` among the first `count` slots of a dense
+    // range, or `count`: the same element a plain front-to-back search finds,
+    // since the elements are distinct. With SSE2 it compares the low 32 bits
+    // of four pointers per instruction, confirms each candidate with the full
+    // compare and takes the position from the match mask; the last slots
+    // that do not fill a block of eight are compared one by one.
+    static unsigned int findInArray(const T* slots, unsigned int count, const T& element) noexcept
+    {
+        unsigned int i = 0;
+#if defined(__SSE2__)
+        if (sizeof(T) == 8)
+        {
+            std::uint64_t bits;
+            std::memcpy(&bits, &element, sizeof bits);
+            const __m128i key = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(bits)));
+            for (; i + 8 <= count; i += 8)
+            {
+                const float* const p = reinterpret_cast<const float*>(slots + i);
+                const __m128i low0 = _mm_castps_si128(
+                    _mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _MM_SHUFFLE(2, 0, 2, 0)));
+                const __m128i low1 = _mm_castps_si128(_mm_shuffle_ps(
+                    _mm_loadu_ps(p + 8), _mm_loadu_ps(p + 12), _MM_SHUFFLE(2, 0, 2, 0)));
+                unsigned int candidates = matchMask(low0, key) | (matchMask(low1, key) << 4);
+                while (candidates != 0)
+                {
+                    const unsigned int j = i + static_cast<unsigned int>(__builtin_ctz(candidates));
+                    if (slots[j] == element)
+                        return j;
+                    candidates &= candidates - 1u;
+                }
+            }
+        }
+#endif
+        for (; i < count; ++i)
+        {
+            if (slots[i] == element)
+                return i;
+        }
+        return count;
+    }
+
+    // Array and hash modes. The hash paths and every growth stay out of
+    // line, so that insert() and erase() remain small enough to inline.
+    bool insertHeap(const T& element)
+    {
+        if (m_mode == eStorageHash)
+            return insertHash(element);
+        const unsigned int count = m_count;
+        if (findInArray(m_heap.m_heapSlots, count, element) != count)
+            return false;
+        if (count < m_heap.m_capacity)
+        {
+            m_heap.m_heapSlots[count] = element;
+            m_count = count + 1u;
+            return true;
+        }
+        return growArray(element);
+    }
+
+    bool eraseHeap(const T& element)
+    {
+        if (m_mode == eStorageHash)
+            return eraseHash(element);
+        // NOTE: a plain search here: erasure rewrites a slot each time, and in
+        // a run of erasures the vector search measured slower than this one.
+        T* const slots = m_heap.m_heapSlots;
+        const unsigned int count = m_count;
+        unsigned int i = 0;
+        while (i < count && !(slots[i] == element))
+            ++i;
+        if (i == count)
+            return false;
+        if (i != count - 1u)
+            slots[i] = slots[count - 1u];
+        m_count = count - 1u;
+        return true;
+    }
+
+    // The fifth element: the four inline ones and it move to an array.
+    [[gnu::noinline, gnu::cold]] bool growFromInline(const T& element)
+    {
+        // From inline mode the set always moves to an array, whatever
+        // HashThreshold is. The elements are copied out before the heap
+        // fields are written, since those overlay the first inline slots.
+        const unsigned int newSize = growthFunction(InlineSize);
+        T* const block = new T[newSize];
+        for (unsigned int i = 0; i < InlineSize; ++i)
+            block[i] = m_inline[i];
+        block[InlineSize] = element;
+        m_heap.m_capacity = newSize;
+        m_heap.m_heapSlots = block;
+        m_count = InlineSize + 1;
+        m_mode = eStorageArray;
+        return true;
+    }
+
+    // A full array: a larger array, or the first hash table.
+    [[gnu::noinline, gnu::cold]] bool growArray(const T& element)
+    {
+        const unsigned int newSize = growthFunction(m_count);
+        T* const oldSlots = m_heap.m_heapSlots;
+        if (newSize < HashThreshold)
+        {
+            T* const block = new T[newSize];
+            for (unsigned int i = 0; i < m_count; ++i)
+                block[i] = oldSlots[i];
+            block[m_count] = element;
+            ++m_count;
+            delete[] oldSlots;
+            m_heap.m_heapSlots = block;
+            m_heap.m_capacity = newSize;
+            return true;
+        }
+
+        const T NullElement = T();
+        T* const table = new T[newSize];
+        if (!isPowerOfTwo(newSize))
+            HmiAssertComment("isPowerOfTwo(newSize)", __FILE__, __LINE__, "insert", false, nullptr);
+        for (unsigned int i = 0; i < newSize; ++i)
+            table[i] = NullElement;
+        for (unsigned int i = 0; i < m_count; ++i)
+            table[findSlot(table, newSize, oldSlots[i])] = oldSlots[i];
+        // No fill test: the first table (65 of 128 slots here) may be more
+        // than half full; the next insertion of a new element doubles it.
+        table[findSlot(table, newSize, element)] = element;
+        ++m_count;
+        delete[] oldSlots;
+        m_mode = eStorageHash;
+        m_heap.m_heapSlots = table;
+        m_heap.m_capacity = newSize;
+        return true;
+    }
+
     static bool isPowerOfTwo(unsigned int n) noexcept { return n != 0 && (n & (n - 1)) == 0; }
 
     T* slotsBegin() noexcept { return m_mode == eStorageInline ? m_inline : m_heap.m_heapSlots; }
@@ -334,7 +435,7 @@ private:
         return i;
     }
 
-    bool insertHash(const T& element)
+    [[gnu::noinline]] bool insertHash(const T& element)
     {
         unsigned int i = findSlot(m_heap.m_heapSlots, m_heap.m_capacity, element);
         const T NullElement = T();
@@ -394,7 +495,7 @@ private:
     }
 
     // Backward-shift deletion: leaves no deleted-entry markers behind.
-    bool eraseHash(const T& element)
+    [[gnu::noinline]] bool eraseHash(const T& element)
     {
         const T NullElement = T();
         T* const table = m_heap.m_heapSlots;
