@@ -162,16 +162,11 @@ void CGfxDataObservable::trigger() const
     }
 
     const CPassScope pass(*this);
-    const IGfxDataObserver* const NullListener = nullptr;
     // The guards keep the set unchanged for the whole pass, nested passes
-    // included, so its end is taken once: read afresh after each virtual
-    // call, it made the walk cost twice the plain loop.
-    const TObserverSet::const_iterator end = m_listeners.end();
-    for (TObserverSet::const_iterator it = m_listeners.begin(); it != end; it.incToNextNonNull())
-    {
-        if (*it != NullListener)
-            (*it)->onDataChanged();
-    }
+    // included, so it is walked in one loop over its storage; the set's
+    // walk skips the empty slots of a hash table, so every call reaches a
+    // listener.
+    m_listeners.forEach([](IGfxDataObserver* listener) { listener->onDataChanged(); });
 }
 
 void CGfxDataObservable::transferObservers(IGfxDataObservable* target)

@@ -217,6 +217,23 @@ public:
         return const_iterator(last, last);
     }
 
+    // Calls `visit(element)` for every element, in iteration order. The same
+    // walk as begin() to end(), in one loop over the storage range: for a
+    // caller that only visits, such as a notification pass. `visit` must not
+    // change the set.
+    template <typename Visitor>
+    void forEach(Visitor&& visit) const
+    {
+        const T NullElement = T();
+        const T* const first = slotsBegin();
+        const T* const last = first + rangeSize();
+        for (const T* slot = first; slot != last; ++slot)
+        {
+            if (*slot != NullElement)
+                visit(*slot);
+        }
+    }
+
     // Read-only views of the storage, for tests and diagnostics.
     unsigned int count() const noexcept { return m_count; }
     EStorageMode mode() const noexcept { return static_cast<EStorageMode>(m_mode); }
