@@ -27,13 +27,26 @@ namespace
 // The identifier type names, written out here rather than taken from the
 // library, so that the check does not share a mistake with the parser.
 const char* const s_prefixes[] = {
-    "eGfxIdWidget",          "eGfxIdWidgetType",        "eGfxIdLayout",
-    "eGfxIdLayoutType",      "eGfxIdWidgetAnimation",   "eGfxIdCompositeAnimation",
-    "eGfxIdSlot",            "eGfxIdScript",            "eGfxIdTrigger",
-    "eGfxIdSignal",          "eGfxIdParameter",         "eGfxIdNodeParameter",
-    "eGfxIdLayoutGroup",     "eGfxIdLayoutState",       "eGfxIdUIComponentAction",
-    "eGfxIdImportDefinition", "eGfxIdParameterValue",   "eGfxIdLayoutElementTemplate",
-    "eGfxIdCurve",           "eGfxIdTextProperty",
+    "eGfxIdWidget",
+    "eGfxIdWidgetType",
+    "eGfxIdLayout",
+    "eGfxIdLayoutType",
+    "eGfxIdWidgetAnimation",
+    "eGfxIdCompositeAnimation",
+    "eGfxIdSlot",
+    "eGfxIdScript",
+    "eGfxIdTrigger",
+    "eGfxIdSignal",
+    "eGfxIdParameter",
+    "eGfxIdNodeParameter",
+    "eGfxIdLayoutGroup",
+    "eGfxIdLayoutState",
+    "eGfxIdUIComponentAction",
+    "eGfxIdImportDefinition",
+    "eGfxIdParameterValue",
+    "eGfxIdLayoutElementTemplate",
+    "eGfxIdCurve",
+    "eGfxIdTextProperty",
 };
 
 [[noreturn]] void fail(const char* what, const std::string& entry)
@@ -82,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string>& entries = table.getEntries();
     if (table.hasErrors())
     {
-        if (table.getErrors().empty() || table.getErrors().size() > gfxidgen::CDesignTable::s_maxKeptErrors ||
+        if (table.getErrors().empty() ||
+            table.getErrors().size() > gfxidgen::CDesignTable::s_maxKeptErrors ||
             table.getErrorCount() < table.getErrors().size())
             fail("error list out of bounds", std::to_string(table.getErrorCount()));
         for (const std::string& message : table.getErrors())

@@ -10,8 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Neither internal check of the set may ever fire on valid use.
     hmiplatform::setAssertReceiver([](const hmiplatform::AssertReport& report) {
-        std::fprintf(stderr, "fuzz_listener_set: unexpected report %s in %s\n", report.expression.c_str(),
-                     report.function.c_str());
+        std::fprintf(stderr, "fuzz_listener_set: unexpected report %s in %s\n",
+                     report.expression.c_str(), report.function.c_str());
         std::abort();
     });
     return 0;

@@ -53,8 +53,8 @@ struct Script
 
 Script s_script;
 std::unique_ptr<CGfxDataObservable> s_observables[s_observableCount];
-unsigned int s_depth = 0;   // notifications on the stack
-bool s_quiet = false;        // listeners only count, they do not act
+unsigned int s_depth = 0; // notifications on the stack
+bool s_quiet = false;     // listeners only count, they do not act
 std::size_t s_step = 0;
 
 class CListener : public IGfxDataObserver
@@ -109,7 +109,7 @@ void act(std::uint8_t a, std::uint8_t o)
         break;
     }
     case 7:
-        observable = other;   // self-assignment included
+        observable = other; // self-assignment included
         break;
     case 8:
     {
@@ -186,12 +186,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // Reports are expected (guards, loops, freeze limits); outside every
     // notification, a guard or loop report means a guard was left raised.
     hmiplatform::setAssertReceiver([](const hmiplatform::AssertReport& report) {
-        if (s_depth == 0 &&
-            (report.expression == "m_listenersGuard == false" || report.expression == "!m_loopGuard"))
+        if (s_depth == 0 && (report.expression == "m_listenersGuard == false" ||
+                             report.expression == "!m_loopGuard"))
         {
             // Calls made directly by a step (depth 0) on an observable that
             // is in no pass must never meet a raised guard.
-            fail(("guard report outside a notification: " + report.expression + " in " + report.function).c_str(),
+            fail(("guard report outside a notification: " + report.expression + " in " +
+                  report.function)
+                     .c_str(),
                  s_step);
         }
     });

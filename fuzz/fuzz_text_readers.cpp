@@ -41,8 +41,8 @@ namespace
 struct Token
 {
     bool found;
-    std::size_t start;   // just after the opening character
-    std::size_t end;     // the balancing closing character
+    std::size_t start; // just after the opening character
+    std::size_t end;   // the balancing closing character
 };
 
 // The token that begins at the first `open` from `from` on.
@@ -91,7 +91,8 @@ void checkScanner(const std::string& text, std::size_t entry, char open, char cl
     if (static_cast<std::size_t>(std::streamoff(start)) != expected.start ||
         static_cast<std::size_t>(std::streamoff(end)) != expected.end)
         fail("getTokenStartEnd positions differ from a plain scan");
-    if (!(std::streamoff(start) > 0 && std::streamoff(end) < static_cast<std::streamoff>(text.size())))
+    if (!(std::streamoff(start) > 0 &&
+          std::streamoff(end) < static_cast<std::streamoff>(text.size())))
         fail("getTokenStartEnd positions lie outside the input");
     if (!is.good() || is.tellg() != std::streampos(static_cast<std::streamoff>(entry)))
         fail("getTokenStartEnd did not put the stream back at its entry position");
@@ -157,15 +158,16 @@ void checkRoundTrip(const std::uint8_t* data, std::size_t size)
     for (int i = 0; i < 24; ++i)
         f[i] = floatFrom(data + 4 * i);
     const glm::vec4 v(f[0], f[1], f[2], f[3]);
-    const glm::mat4 m(f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13], f[14], f[15], f[16],
-                      f[17], f[18], f[19]);
+    const glm::mat4 m(f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13], f[14], f[15],
+                      f[16], f[17], f[18], f[19]);
     CHmiAxisAlignedBoundingBox box;
     box.setMinimum(glm::vec3(f[20], f[21], f[22]));
     box.setMaximum(glm::vec3(f[23], f[0], f[1]));
     const CHmiColor colour(data[0], data[1], data[2], data[3]);
 
     std::stringstream ss;
-    ss << std::setprecision(std::numeric_limits<float>::max_digits10) << v << " junk " << m << box << colour;
+    ss << std::setprecision(std::numeric_limits<float>::max_digits10) << v << " junk " << m << box
+       << colour;
     glm::vec4 v2(0.0f);
     glm::mat4 m2(0.0f);
     CHmiAxisAlignedBoundingBox box2;
@@ -184,7 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    static const char s_pairs[][2] = {{'[', ']'}, {'(', ')'}, {'[', '['}, {'\xff', '\x80'}, {'\0', ']'}};
+    static const char s_pairs[][2] = {
+        {'[', ']'}, {'(', ')'}, {'[', '['}, {'\xff', '\x80'}, {'\0', ']'}};
     const std::uint8_t pick = data[0];
     char open = s_pairs[pick % 5][0];
     char close = s_pairs[pick % 5][1];
@@ -213,7 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (is.bad() || (!is.good() && !is.fail()))
             fail("the box reader left the stream bad or only at its end");
         if (!scan(text, entry, '[', ']').found &&
-            (!sameBits(box.getMinimum(), sentinel.getMinimum()) || !sameBits(box.getMaximum(), sentinel.getMaximum())))
+            (!sameBits(box.getMinimum(), sentinel.getMinimum()) ||
+             !sameBits(box.getMaximum(), sentinel.getMaximum())))
             fail("the box reader changed the box although no token was found");
     }
     checkColourReader(text, entry);

@@ -51,17 +51,18 @@ template <typename Operation, typename Check, typename Done>
 long sweepAllocationFailures(Operation operation, Check check, Done done)
 {
     long failures = 0;
-    const long needed = failing_allocator::forEachFailingAllocation(operation, [&](long n, bool failed) {
-        if (failed)
-        {
-            ++failures;
-            check(n);
-        }
-        else
-        {
-            done();
-        }
-    });
+    const long needed =
+        failing_allocator::forEachFailingAllocation(operation, [&](long n, bool failed) {
+            if (failed)
+            {
+                ++failures;
+                check(n);
+            }
+            else
+            {
+                done();
+            }
+        });
     EXPECT_EQ(failures, needed) << "every allocation of the operation must have failed once";
     return needed;
 }

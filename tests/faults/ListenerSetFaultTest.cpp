@@ -31,13 +31,14 @@ std::vector<int*> contents(const TSet& set)
 
 struct GrowthCase
 {
-    unsigned int held;   // elements before the insertion that grows
+    unsigned int held; // elements before the insertion that grows
     TSet::EStorageMode modeBefore;
     unsigned int capacityBefore;
     TSet::EStorageMode modeAfter;
     unsigned int capacityAfter;
 };
 
+// clang-format off
 const GrowthCase s_growthCases[] = {
     {4, TSet::eStorageInline, 4, TSet::eStorageArray, 8},     {8, TSet::eStorageArray, 8, TSet::eStorageArray, 16},
     {16, TSet::eStorageArray, 16, TSet::eStorageArray, 32},   {32, TSet::eStorageArray, 32, TSet::eStorageArray, 64},
@@ -45,6 +46,7 @@ const GrowthCase s_growthCases[] = {
     {128, TSet::eStorageHash, 256, TSet::eStorageHash, 512},  {256, TSet::eStorageHash, 512, TSet::eStorageHash, 1024},
     {512, TSet::eStorageHash, 1024, TSet::eStorageHash, 2048},
 };
+// clang-format on
 
 TEST(ListenerSetGrowthFaults, EveryGrowthFailsCleanlyAndIsRetried)
 {
@@ -63,26 +65,26 @@ TEST(ListenerSetGrowthFaults, EveryGrowthFailsCleanlyAndIsRetried)
             const long live = failing_allocator::liveBlocks();
             int* const added = &s_items[c.held];
 
-            sweepAllocationFailures(
-                [&] { set.insert(added); },
-                [&](long) {
-                    EXPECT_EQ(failing_allocator::liveBlocks(), live);
-                    EXPECT_EQ(set.mode(), c.modeBefore);
-                    EXPECT_EQ(set.capacity(), c.capacityBefore);
-                    if (c.modeBefore != TSet::eStorageHash)
-                    {
-                        EXPECT_EQ(contents(set), held) << "a dense set is as it was, order included";
-                        return;
-                    }
-                    // Hash mode: the element is already stored and counted.
-                    EXPECT_EQ(set.count(), c.held + 1);
-                    std::vector<int*> now = contents(set);
-                    std::set<int*> expected(held.begin(), held.end());
-                    expected.insert(added);
-                    EXPECT_EQ(std::set<int*>(now.begin(), now.end()), expected);
-                    EXPECT_EQ(now.size(), expected.size());
-                },
-                [&] {});
+            sweepAllocationFailures([&] { set.insert(added); },
+                                    [&](long) {
+                                        EXPECT_EQ(failing_allocator::liveBlocks(), live);
+                                        EXPECT_EQ(set.mode(), c.modeBefore);
+                                        EXPECT_EQ(set.capacity(), c.capacityBefore);
+                                        if (c.modeBefore != TSet::eStorageHash)
+                                        {
+                                            EXPECT_EQ(contents(set), held)
+                                                << "a dense set is as it was, order included";
+                                            return;
+                                        }
+                                        // Hash mode: the element is already stored and counted.
+                                        EXPECT_EQ(set.count(), c.held + 1);
+                                        std::vector<int*> now = contents(set);
+                                        std::set<int*> expected(held.begin(), held.end());
+                                        expected.insert(added);
+                                        EXPECT_EQ(std::set<int*>(now.begin(), now.end()), expected);
+                                        EXPECT_EQ(now.size(), expected.size());
+                                    },
+                                    [&] {});
             if (c.modeBefore == TSet::eStorageHash)
             {
                 // The insertion that stored the element found nothing to do on

@@ -98,18 +98,19 @@ TEST_F(ObservableFaults, CopyConstructionReleasesWhatItBuiltAndLeavesTheSource)
             const TListeners sourceListeners = listenersOf(source);
             const long live = failing_allocator::liveBlocks();
             std::unique_ptr<CGfxDataObservable> copy;
-            const long needed = sweepAllocationFailures(
-                [&] { copy.reset(new CGfxDataObservable(source)); },
-                [&](long n) {
-                    EXPECT_EQ(copy, nullptr);
-                    EXPECT_EQ(failing_allocator::liveBlocks(), live) << "leak after failure " << n;
-                    EXPECT_EQ(listenersOf(source), sourceListeners);
-                },
-                [&] {
-                    ASSERT_NE(copy, nullptr);
-                    EXPECT_EQ(listenersOf(*copy), sourceListeners);
-                    expectUsable(*copy);
-                });
+            const long needed =
+                sweepAllocationFailures([&] { copy.reset(new CGfxDataObservable(source)); },
+                                        [&](long n) {
+                                            EXPECT_EQ(copy, nullptr);
+                                            EXPECT_EQ(failing_allocator::liveBlocks(), live)
+                                                << "leak after failure " << n;
+                                            EXPECT_EQ(listenersOf(source), sourceListeners);
+                                        },
+                                        [&] {
+                                            ASSERT_NE(copy, nullptr);
+                                            EXPECT_EQ(listenersOf(*copy), sourceListeners);
+                                            expectUsable(*copy);
+                                        });
             EXPECT_GE(needed, 1) << "the copy itself is one allocation";
             // The walk's guard on the source is down again.
             expectUsable(source);
@@ -128,17 +129,17 @@ TEST_F(ObservableFaults, AssignmentKeepsOnlyListenersOfTheSource)
             CGfxDataObservable source;
             fill(source, 0, count);
             CGfxDataObservable target;
-            fill(target, 150, 3);   // dropped by the assignment
+            fill(target, 150, 3); // dropped by the assignment
             const TListeners sourceListeners = listenersOf(source);
-            sweepAllocationFailures(
-                [&] { target = source; },
-                [&](long n) {
-                    const TListeners now = listenersOf(target);
-                    EXPECT_TRUE(isSubset(now, sourceListeners)) << "failure " << n;
-                    EXPECT_EQ(listenersOf(source), sourceListeners);
-                    expectUsable(target);
-                },
-                [&] { EXPECT_EQ(listenersOf(target), sourceListeners); });
+            sweepAllocationFailures([&] { target = source; },
+                                    [&](long n) {
+                                        const TListeners now = listenersOf(target);
+                                        EXPECT_TRUE(isSubset(now, sourceListeners))
+                                            << "failure " << n;
+                                        EXPECT_EQ(listenersOf(source), sourceListeners);
+                                        expectUsable(target);
+                                    },
+                                    [&] { EXPECT_EQ(listenersOf(target), sourceListeners); });
             expectUsable(target);
         }
         EXPECT_EQ(failing_allocator::liveBlocks(), before);
@@ -214,22 +215,21 @@ TEST_F(ObservableFaults, TransferThatFailsLosesNoListener)
             TListeners all = moving;
             for (IGfxDataObserver* p : listenersOf(target))
                 all.insert(p);
-            sweepAllocationFailures(
-                [&] { source.transferObservers(&target); },
-                [&](long n) {
-                    // Every listener is still held by one of the two.
-                    TListeners held = listenersOf(source);
-                    for (IGfxDataObserver* p : listenersOf(target))
-                        held.insert(p);
-                    EXPECT_EQ(held, all) << "failure " << n;
-                    EXPECT_TRUE(isSubset(listenersOf(target), all));
-                    expectUsable(source);
-                    expectUsable(target);
-                },
-                [&] {
-                    EXPECT_TRUE(listenersOf(source).empty());
-                    EXPECT_EQ(listenersOf(target), all);
-                });
+            sweepAllocationFailures([&] { source.transferObservers(&target); },
+                                    [&](long n) {
+                                        // Every listener is still held by one of the two.
+                                        TListeners held = listenersOf(source);
+                                        for (IGfxDataObserver* p : listenersOf(target))
+                                            held.insert(p);
+                                        EXPECT_EQ(held, all) << "failure " << n;
+                                        EXPECT_TRUE(isSubset(listenersOf(target), all));
+                                        expectUsable(source);
+                                        expectUsable(target);
+                                    },
+                                    [&] {
+                                        EXPECT_TRUE(listenersOf(source).empty());
+                                        EXPECT_EQ(listenersOf(target), all);
+                                    });
         }
         EXPECT_EQ(failing_allocator::liveBlocks(), before);
     }

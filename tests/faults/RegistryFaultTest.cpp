@@ -28,8 +28,9 @@ constexpr unsigned int kFirstDynamicId = 10000000u;
 // quadratic cost small while still filling, rehashing and tracing.
 const char* const s_prefixes[] = {"eGfxIdSlot", "eGfxIdLayoutGroup", "eGfxIdUIComponentAction",
                                   "eGfxIdLayoutElementTemplate", "eGfxIdLayoutType"};
-const EGfxIdentifierType s_instanceTypes[] = {eGfxIdLayoutState, eGfxIdTextProperty, eGfxIdLayoutElementTemplate,
-                                              eGfxIdLayoutGroup, eGfxIdSlot};
+const EGfxIdentifierType s_instanceTypes[] = {eGfxIdLayoutState, eGfxIdTextProperty,
+                                              eGfxIdLayoutElementTemplate, eGfxIdLayoutGroup,
+                                              eGfxIdSlot};
 
 // A static name of the type and its index, taken from the table itself.
 bool firstStaticName(const char* prefix, std::string& name, unsigned int& index)
@@ -38,7 +39,8 @@ bool firstStaticName(const char* prefix, std::string& name, unsigned int& index)
     for (unsigned int i = 0; i < GfxIdentifiers::getStaticParameterIdCount(); ++i)
     {
         const char* const entry = GfxIdentifiers::getStaticParameterString(i);
-        if (std::strlen(entry) > length && std::strncmp(entry, prefix, length) == 0 && entry[length] == '_')
+        if (std::strlen(entry) > length && std::strncmp(entry, prefix, length) == 0 &&
+            entry[length] == '_')
         {
             name = entry + length + 1;
             index = i;
@@ -90,13 +92,13 @@ TEST(RegistryConstructionFaults, GetInstanceLeavesTheSlotEmptyUntilItSucceeds)
         const long before = failing_allocator::liveBlocks();
         const long tracesBefore = QuietPlatform::traces();
         CGfxIdentifierRegistry* built = nullptr;
-        sweepAllocationFailures(
-            [&] { built = &CGfxIdentifierRegistry::getInstance(t); },
-            [&](long n) {
-                EXPECT_EQ(built, nullptr);
-                EXPECT_LE(failing_allocator::liveBlocks(), before + 1) << "leak after failure " << n;
-            },
-            [&] { ASSERT_NE(built, nullptr); });
+        sweepAllocationFailures([&] { built = &CGfxIdentifierRegistry::getInstance(t); },
+                                [&](long n) {
+                                    EXPECT_EQ(built, nullptr);
+                                    EXPECT_LE(failing_allocator::liveBlocks(), before + 1)
+                                        << "leak after failure " << n;
+                                },
+                                [&] { ASSERT_NE(built, nullptr); });
         // Built once and for good: the same registry, no second construction.
         const long liveAfter = failing_allocator::liveBlocks();
         const long tracesAfter = QuietPlatform::traces();
@@ -119,7 +121,10 @@ TEST(RegistryConstructionFaults, GetInstanceLeavesTheSlotEmptyUntilItSucceeds)
 class RegistryGrowthFaults : public ::testing::Test
 {
 protected:
-    static std::string nameOf(int k) { return "run-time name " + std::to_string(k) + "|node:" + std::string(k % 7, 'x'); }
+    static std::string nameOf(int k)
+    {
+        return "run-time name " + std::to_string(k) + "|node:" + std::string(k % 7, 'x');
+    }
 
     QuietPlatform m_platform;
 };
@@ -135,15 +140,15 @@ TEST_F(RegistryGrowthFaults, RegisterNameLeavesTheRegistryAsItWas)
             const long live = failing_allocator::liveBlocks();
             const long reports = QuietPlatform::reports();
             const char* stored = nullptr;
-            sweepAllocationFailures(
-                [&] { stored = registry.registerName(name.c_str()); },
-                [&](long n) {
-                    // At most the list of copies kept the room it grew.
-                    ASSERT_LE(failing_allocator::liveBlocks(), live + 1) << name << ", failure " << n;
-                    // Not stored: a lookup must not find a half-made entry.
-                    ASSERT_EQ(registry.getIdForName(name.c_str()), kInvalid);
-                },
-                [&] { ASSERT_NE(stored, nullptr); });
+            sweepAllocationFailures([&] { stored = registry.registerName(name.c_str()); },
+                                    [&](long n) {
+                                        // At most the list of copies kept the room it grew.
+                                        ASSERT_LE(failing_allocator::liveBlocks(), live + 1)
+                                            << name << ", failure " << n;
+                                        // Not stored: a lookup must not find a half-made entry.
+                                        ASSERT_EQ(registry.getIdForName(name.c_str()), kInvalid);
+                                    },
+                                    [&] { ASSERT_NE(stored, nullptr); });
             // No failed attempt left the name half stored: the retry met no
             // stored name ("This should not happen!!"), and asking again
             // returns the one copy.
@@ -174,7 +179,8 @@ TEST_F(RegistryGrowthFaults, GetOrCreateIdHandsOutTheNextIdentifierWithoutAGap)
             sweepAllocationFailures(
                 [&] { id = registry.getOrCreateId(name.c_str()); },
                 [&](long n) {
-                    ASSERT_EQ(registry.getIdForName(name.c_str()), kInvalid) << name << ", failure " << n;
+                    ASSERT_EQ(registry.getIdForName(name.c_str()), kInvalid)
+                        << name << ", failure " << n;
                     // At most the name's own copy and the room the list of
                     // copies grew stay, owned by the registry.
                     ASSERT_LE(failing_allocator::liveBlocks(), live + 2)
@@ -190,7 +196,8 @@ TEST_F(RegistryGrowthFaults, GetOrCreateIdHandsOutTheNextIdentifierWithoutAGap)
         }
         // Every earlier name still maps both ways.
         for (int k = 0; k < 200; ++k)
-            ASSERT_EQ(registry.getIdForName(nameOf(k).c_str()), kFirstDynamicId + static_cast<unsigned int>(k));
+            ASSERT_EQ(registry.getIdForName(nameOf(k).c_str()),
+                      kFirstDynamicId + static_cast<unsigned int>(k));
     }
     EXPECT_EQ(failing_allocator::liveBlocks(), before) << "destruction releases every copy once";
 }

@@ -49,7 +49,8 @@ TEST(CHmiAxisAlignedBoundingBox, DefaultBoxIsTheEmptyState)
 
 TEST(CHmiAxisAlignedBoundingBox, ResetReturnsAnyBoxToTheEmptyState)
 {
-    CHmiAxisAlignedBoundingBox box = boxOf(glm::vec3(kNaN, 5.0f, -0.0f), glm::vec3(-3.0f, kNaN, 2.0f));
+    CHmiAxisAlignedBoundingBox box =
+        boxOf(glm::vec3(kNaN, 5.0f, -0.0f), glm::vec3(-3.0f, kNaN, 2.0f));
     box.reset();
     EXPECT_TRUE(box == CHmiAxisAlignedBoundingBox());
     EXPECT_TRUE(sameVec3(box.getMinimum(), kPlusInf));
@@ -74,7 +75,8 @@ TEST(CHmiAxisAlignedBoundingBox, TwoPointConstructorOrdersTheCorners)
 {
     const glm::vec3 a(3.0f, 0.0f, 5.0f);
     const glm::vec3 b(1.0f, 2.0f, 4.0f);
-    for (const CHmiAxisAlignedBoundingBox& box : {CHmiAxisAlignedBoundingBox(a, b), CHmiAxisAlignedBoundingBox(b, a)})
+    for (const CHmiAxisAlignedBoundingBox& box :
+         {CHmiAxisAlignedBoundingBox(a, b), CHmiAxisAlignedBoundingBox(b, a)})
     {
         EXPECT_TRUE(sameVec3(box.getMinimum(), glm::vec3(1.0f, 0.0f, 4.0f)));
         EXPECT_TRUE(sameVec3(box.getMaximum(), glm::vec3(3.0f, 2.0f, 5.0f)));
@@ -92,7 +94,8 @@ TEST(CHmiAxisAlignedBoundingBox, TiesLeaveTheCornerAsItIs)
 
 TEST(CHmiAxisAlignedBoundingBox, NaNPointComponentChangesNothingOnItsAxis)
 {
-    const CHmiAxisAlignedBoundingBox spanned(glm::vec3(kNaN, 0.0f, 0.0f), glm::vec3(kNaN, 1.0f, 1.0f));
+    const CHmiAxisAlignedBoundingBox spanned(glm::vec3(kNaN, 0.0f, 0.0f),
+                                             glm::vec3(kNaN, 1.0f, 1.0f));
     EXPECT_TRUE(sameVec3(spanned.getMinimum(), glm::vec3(kInf, 0.0f, 0.0f)));
     EXPECT_TRUE(sameVec3(spanned.getMaximum(), glm::vec3(-kInf, 1.0f, 1.0f)));
     EXPECT_FALSE(spanned.isValid());
@@ -105,7 +108,8 @@ TEST(CHmiAxisAlignedBoundingBox, NaNPointComponentChangesNothingOnItsAxis)
 
 TEST(CHmiAxisAlignedBoundingBox, NaNStoredInACornerStaysForGood)
 {
-    CHmiAxisAlignedBoundingBox box = boxOf(glm::vec3(kNaN, 0.0f, 0.0f), glm::vec3(1.0f, kNaN, 1.0f));
+    CHmiAxisAlignedBoundingBox box =
+        boxOf(glm::vec3(kNaN, 0.0f, 0.0f), glm::vec3(1.0f, kNaN, 1.0f));
     box.addPoint(glm::vec3(-100.0f, 100.0f, 2.0f));
     box += glm::vec3(100.0f, -100.0f, -2.0f);
     EXPECT_TRUE(sameVec3(box.getMinimum(), glm::vec3(kNaN, -100.0f, -2.0f)));
@@ -134,8 +138,9 @@ TEST(CHmiAxisAlignedBoundingBox, PointOperatorActsAsAddPoint)
 TEST(CHmiAxisAlignedBoundingBox, MergingValidBoxesGivesTheSmallestBoxHoldingBoth)
 {
     CHmiAxisAlignedBoundingBox box = unitBox();
-    CHmiAxisAlignedBoundingBox& returned = (box += CHmiAxisAlignedBoundingBox(glm::vec3(-1.0f, 0.5f, 0.25f),
-                                                glm::vec3(0.5f, 3.0f, 0.75f)));
+    CHmiAxisAlignedBoundingBox& returned =
+        (box +=
+         CHmiAxisAlignedBoundingBox(glm::vec3(-1.0f, 0.5f, 0.25f), glm::vec3(0.5f, 3.0f, 0.75f)));
     EXPECT_EQ(&returned, &box);
     EXPECT_TRUE(sameVec3(box.getMinimum(), glm::vec3(-1.0f, 0.0f, 0.0f)));
     EXPECT_TRUE(sameVec3(box.getMaximum(), glm::vec3(1.0f, 3.0f, 1.0f)));
@@ -164,6 +169,7 @@ TEST(CHmiAxisAlignedBoundingBox, MergingABoxThatHoldsNoPointChangesNothing)
         CHmiAxisAlignedBoundingBox target;
         CHmiAxisAlignedBoundingBox other;
     };
+    // clang-format off
     const Case cases[] = {
         {"empty into unit box", unitBox(), CHmiAxisAlignedBoundingBox()},
         {"empty into empty", CHmiAxisAlignedBoundingBox(), CHmiAxisAlignedBoundingBox()},
@@ -172,6 +178,7 @@ TEST(CHmiAxisAlignedBoundingBox, MergingABoxThatHoldsNoPointChangesNothing)
         {"inverted on z only into empty", CHmiAxisAlignedBoundingBox(),
             boxOf(glm::vec3(0.0f, 0.0f, 2.0f), glm::vec3(1.0f, 1.0f, 1.0f))},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -191,7 +198,8 @@ TEST(CHmiAxisAlignedBoundingBox, MergingABoxThatHoldsNoPointChangesNothing)
     total += CHmiAxisAlignedBoundingBox(glm::vec3(1.0f, 1.0f, 1.0f), glm::vec3(2.0f, 2.0f, 2.0f));
     total += CHmiAxisAlignedBoundingBox();
     total += CHmiAxisAlignedBoundingBox(glm::vec3(-1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 3.0f, 0.5f));
-    EXPECT_TRUE(total == CHmiAxisAlignedBoundingBox(glm::vec3(-1.0f, 0.0f, 0.0f), glm::vec3(2.0f, 3.0f, 2.0f)));
+    EXPECT_TRUE(total == CHmiAxisAlignedBoundingBox(glm::vec3(-1.0f, 0.0f, 0.0f),
+                                                    glm::vec3(2.0f, 3.0f, 2.0f)));
 }
 
 TEST(CHmiAxisAlignedBoundingBox, MergingABoxWithNaNCornersAddsItsCornersAsPoints)
@@ -216,6 +224,7 @@ TEST(CHmiAxisAlignedBoundingBox, SizeCentreAndValidity)
         glm::vec3 centre;
         bool valid;
     };
+    // clang-format off
     const Case cases[] = {
         {"ordinary", {-1.0f, 0.0f, 2.0f}, {3.0f, 1.0f, 8.0f}, {4.0f, 1.0f, 6.0f}, {1.0f, 0.5f, 5.0f}, true},
         {"flat", {0.0f, 0.0f, 1.0f}, {2.0f, 2.0f, 1.0f}, {2.0f, 2.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, true},
@@ -231,6 +240,7 @@ TEST(CHmiAxisAlignedBoundingBox, SizeCentreAndValidity)
         {"centre from the size", {-0x1.cc4e02p+2f, 0.0f, 0.0f}, {0x1.190ab4p+3f, 0.0f, 0.0f},
             {0x1.ff31b4p+3f, 0.0f, 0.0f}, {0x1.971d9p-1f, 0.0f, 0.0f}, true},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -304,13 +314,15 @@ TEST(CHmiAxisAlignedBoundingBox, EqualityIsExactOnAllSixComponents)
         EXPECT_TRUE(base != other);
     }
 
-    const CHmiAxisAlignedBoundingBox zeros(glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 0.0f));
+    const CHmiAxisAlignedBoundingBox zeros(glm::vec3(0.0f, 0.0f, 0.0f),
+                                           glm::vec3(0.0f, 0.0f, 0.0f));
     const CHmiAxisAlignedBoundingBox negativeZeros =
         boxOf(glm::vec3(-0.0f, -0.0f, -0.0f), glm::vec3(-0.0f, -0.0f, -0.0f));
     EXPECT_TRUE(zeros == negativeZeros);
     EXPECT_FALSE(zeros != negativeZeros);
 
-    const CHmiAxisAlignedBoundingBox withNaN = boxOf(glm::vec3(1.0f, 2.0f, 3.0f), glm::vec3(4.0f, 5.0f, kNaN));
+    const CHmiAxisAlignedBoundingBox withNaN =
+        boxOf(glm::vec3(1.0f, 2.0f, 3.0f), glm::vec3(4.0f, 5.0f, kNaN));
     EXPECT_FALSE(withNaN == withNaN);
     EXPECT_TRUE(withNaN != withNaN);
     EXPECT_FALSE(CHmiAxisAlignedBoundingBox() != CHmiAxisAlignedBoundingBox());
@@ -338,7 +350,8 @@ protected:
         SCOPED_TRACE(c.what);
         float distance = kUntouched;
         EXPECT_EQ(box.intersectsWithRay(c.origin, c.direction, &distance), c.hit);
-        EXPECT_TRUE(sameFloat(distance, c.hit ? c.distance : kUntouched)) << std::hexfloat << distance;
+        EXPECT_TRUE(sameFloat(distance, c.hit ? c.distance : kUntouched))
+            << std::hexfloat << distance;
         // Without a pointer the answer is the same and nothing is written.
         EXPECT_EQ(box.intersectsWithRay(c.origin, c.direction, nullptr), c.hit);
     }
@@ -348,6 +361,7 @@ protected:
 
 TEST_F(CHmiAxisAlignedBoundingBoxRay, UnitBox)
 {
+    // clang-format off
     const Case cases[] = {
         {"origin inside, entry behind", {0.5f, 0.5f, 0.5f}, {1.0f, 0.0f, 0.0f}, true, -0.5f},
         {"box behind the origin", {2.0f, 0.5f, 0.5f}, {1.0f, 0.0f, 0.0f}, false, 0.0f},
@@ -371,6 +385,7 @@ TEST_F(CHmiAxisAlignedBoundingBoxRay, UnitBox)
         // A NaN never causes a rejection, even from outside the box.
         {"NaN direction", {5.0f, 0.5f, 0.5f}, {kNaN, 0.0f, 0.0f}, true, kNaN},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         expectCase(m_unit, c);
@@ -381,23 +396,28 @@ TEST_F(CHmiAxisAlignedBoundingBoxRay, FlatAndPointBoxesCanBeHit)
 {
     const CHmiAxisAlignedBoundingBox flat(glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(1.0f, 1.0f, 0.0f));
     expectCase(flat, {"through a flat box", {0.5f, 0.5f, -1.0f}, {0.0f, 0.0f, 1.0f}, true, 1.0f});
-    const CHmiAxisAlignedBoundingBox point(glm::vec3(1.0f, 2.0f, 3.0f), glm::vec3(1.0f, 2.0f, 3.0f));
+    const CHmiAxisAlignedBoundingBox point(glm::vec3(1.0f, 2.0f, 3.0f),
+                                           glm::vec3(1.0f, 2.0f, 3.0f));
     expectCase(point, {"through a point box", {0.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 3.0f}, true, 1.0f});
     expectCase(point, {"beside a point box", {0.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 3.5f}, false, 0.0f});
 }
 
 TEST_F(CHmiAxisAlignedBoundingBoxRay, BoxesThatHoldNoPointAreNeverMet)
 {
+    // clang-format off
     const CHmiAxisAlignedBoundingBox boxes[] = {
         CHmiAxisAlignedBoundingBox(),
         boxOf(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(1.0f, 0.0f, 1.0f)),
         boxOf(glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(1.0f, 1.0f, 0.0f)),
     };
+    // clang-format on
+    // clang-format off
     const Case rays[] = {
         {"along x through the middle", {-1.0f, 0.5f, 0.5f}, {1.0f, 0.0f, 0.0f}, false, 0.0f},
         {"zero direction at the centre", {0.5f, 0.5f, 0.5f}, {0.0f, 0.0f, 0.0f}, false, 0.0f},
         {"diagonal", {-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}, false, 0.0f},
     };
+    // clang-format on
     for (const CHmiAxisAlignedBoundingBox& box : boxes)
     {
         for (const Case& ray : rays)
@@ -424,7 +444,8 @@ bool nearlyEqual(double a, double b, double scale)
     return std::fabs(a - b) <= 1e-4 * scale;
 }
 
-SReferenceRay referenceRay(const CHmiAxisAlignedBoundingBox& box, const glm::vec3& origin, const glm::vec3& direction)
+SReferenceRay referenceRay(const CHmiAxisAlignedBoundingBox& box, const glm::vec3& origin,
+                           const glm::vec3& direction)
 {
     SReferenceRay result{true, true, -HUGE_VAL};
     double exit = HUGE_VAL;
@@ -473,7 +494,8 @@ SReferenceRay referenceRay(const CHmiAxisAlignedBoundingBox& box, const glm::vec
         }
         for (std::size_t j = i + 1; j < boundaries.size(); ++j)
         {
-            if (nearlyEqual(boundaries[i], boundaries[j], std::max(std::fabs(boundaries[i]), std::fabs(boundaries[j]))))
+            if (nearlyEqual(boundaries[i], boundaries[j],
+                            std::max(std::fabs(boundaries[i]), std::fabs(boundaries[j]))))
             {
                 result.clear = false;
             }
@@ -492,7 +514,8 @@ TEST(CHmiAxisAlignedBoundingBoxDifferential, RandomRaysAgreeWithDoublePrecision)
     int parallelHits = 0;
     for (int i = 0; i < 100000; ++i)
     {
-        const CHmiAxisAlignedBoundingBox box(random.uniformVec3(-10.0f, 10.0f), random.uniformVec3(-10.0f, 10.0f));
+        const CHmiAxisAlignedBoundingBox box(random.uniformVec3(-10.0f, 10.0f),
+                                             random.uniformVec3(-10.0f, 10.0f));
         const glm::vec3 origin = random.uniformVec3(-20.0f, 20.0f);
         glm::vec3 direction = random.uniformVec3(-1.0f, 1.0f);
         if (random.chance(128))
@@ -507,7 +530,7 @@ TEST(CHmiAxisAlignedBoundingBoxDifferential, RandomRaysAgreeWithDoublePrecision)
             }
             const float scale = random.uniform(0.1f, 2.0f);
             direction = glm::vec3((target.x - origin.x) * scale, (target.y - origin.y) * scale,
-                (target.z - origin.z) * scale);
+                                  (target.z - origin.z) * scale);
         }
         for (glm::vec3::length_type axis = 0; axis < 3; ++axis)
         {
@@ -541,7 +564,8 @@ TEST(CHmiAxisAlignedBoundingBoxDifferential, RandomRaysAgreeWithDoublePrecision)
         }
         else
         {
-            EXPECT_NEAR(distance, expected.entry, 1e-6 * std::max(1.0, std::fabs(expected.entry))) << "case " << i;
+            EXPECT_NEAR(distance, expected.entry, 1e-6 * std::max(1.0, std::fabs(expected.entry)))
+                << "case " << i;
         }
     }
     // The comparison is only worth something if both answers occur often.

@@ -64,18 +64,21 @@ TEST(CHmiPlane, EqualityIsExactOnAllFourValues)
 {
     const CHmiPlane base(glm::vec3(1.0f, 2.0f, 3.0f), 4.0f);
     EXPECT_TRUE(base == CHmiPlane(glm::vec3(1.0f, 2.0f, 3.0f), 4.0f));
+    // clang-format off
     const CHmiPlane differing[] = {
         CHmiPlane(glm::vec3(std::nextafter(1.0f, 2.0f), 2.0f, 3.0f), 4.0f),
         CHmiPlane(glm::vec3(1.0f, std::nextafter(2.0f, 3.0f), 3.0f), 4.0f),
         CHmiPlane(glm::vec3(1.0f, 2.0f, std::nextafter(3.0f, 4.0f)), 4.0f),
         CHmiPlane(glm::vec3(1.0f, 2.0f, 3.0f), std::nextafter(4.0f, 5.0f)),
     };
+    // clang-format on
     for (const CHmiPlane& other : differing)
     {
         EXPECT_FALSE(base == other);
     }
 
-    EXPECT_TRUE(CHmiPlane(glm::vec3(0.0f, -0.0f, 1.0f), 0.0f) == CHmiPlane(glm::vec3(-0.0f, 0.0f, 1.0f), -0.0f));
+    EXPECT_TRUE(CHmiPlane(glm::vec3(0.0f, -0.0f, 1.0f), 0.0f) ==
+                CHmiPlane(glm::vec3(-0.0f, 0.0f, 1.0f), -0.0f));
     const CHmiPlane withNaN(glm::vec3(0.0f, 0.0f, 1.0f), kNaN);
     EXPECT_FALSE(withNaN == withNaN);
 }
@@ -92,6 +95,7 @@ TEST(CHmiPlane, GetDotProduct)
         glm::vec4 v;
         float expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"point", {1.0f, 2.0f, 3.0f}, 4.0f, {1.0f, 1.0f, 1.0f, 1.0f}, 10.0f},
         // The stored normal, not a unit one: zero at z = 1.
@@ -101,6 +105,7 @@ TEST(CHmiPlane, GetDotProduct)
         // sum is 1; pairwise summation would give 0 or 2.
         {"order of summation", {1e8f, 1.0f, -1e8f}, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}, 1.0f},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -120,6 +125,7 @@ TEST(CHmiPlane, LineIntersectionWithTheDefaultTolerance)
         bool hit;
         glm::vec3 expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"beyond the second point", {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, true, {0.0f, 0.0f, 2.0f}},
         {"between, going down", {0.0f, 0.0f, 4.0f}, {0.0f, 0.0f, 3.0f}, true, {0.0f, 0.0f, 2.0f}},
@@ -133,6 +139,7 @@ TEST(CHmiPlane, LineIntersectionWithTheDefaultTolerance)
         // A NaN den passes both parallel tests.
         {"NaN point", {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, kNaN}, true, {kNaN, kNaN, kNaN}},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -156,6 +163,7 @@ TEST(CHmiPlane, LineIntersectionWithAGivenTolerance)
         bool hit;
         glm::vec3 expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"short pair counts as parallel", 0.5f, {0.0f, 0.0f, 0.4f}, false, kUntouched},
         {"den equal to the tolerance", 0.5f, {0.0f, 0.0f, 0.5f}, true, {0.0f, 0.0f, 2.0f}},
@@ -166,18 +174,22 @@ TEST(CHmiPlane, LineIntersectionWithAGivenTolerance)
         {"NaN tolerance, zero den", kNaN, {1.0f, 0.0f, 0.0f}, false, kUntouched},
         {"NaN tolerance, steep line", kNaN, {0.0f, 0.0f, 1.0f}, true, {0.0f, 0.0f, 2.0f}},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         glm::vec3 result = kUntouched;
-        EXPECT_EQ(kZ2.IsIntersectingLine(result, glm::vec3(0.0f, 0.0f, 0.0f), c.second, c.tolerance), c.hit);
+        EXPECT_EQ(
+            kZ2.IsIntersectingLine(result, glm::vec3(0.0f, 0.0f, 0.0f), c.second, c.tolerance),
+            c.hit);
         EXPECT_TRUE(sameVec3(result, c.expected));
     }
 
     // A negative tolerance lets any nonzero den through, however small: the
     // point lies far out along x, about at the plane's height.
     glm::vec3 result = kUntouched;
-    ASSERT_TRUE(kZ2.IsIntersectingLine(result, glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(1.0f, 0.0f, 1e-9f), -1.0f));
+    ASSERT_TRUE(kZ2.IsIntersectingLine(result, glm::vec3(0.0f, 0.0f, 0.0f),
+                                       glm::vec3(1.0f, 0.0f, 1e-9f), -1.0f));
     EXPECT_FLOAT_EQ(result.x, 2e9f);
     EXPECT_FLOAT_EQ(result.z, 2.0f);
 }
@@ -185,11 +197,13 @@ TEST(CHmiPlane, LineIntersectionWithAGivenTolerance)
 TEST(CHmiPlane, LineIntersectionUsesTheUnitNormalAndTheStoredDistance)
 {
     glm::vec3 result = kUntouched;
-    ASSERT_TRUE(CHmiPlane(glm::vec3(0.0f, 0.0f, 2.0f), -2.0f)
-                    .IsIntersectingLine(result, glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
+    ASSERT_TRUE(
+        CHmiPlane(glm::vec3(0.0f, 0.0f, 2.0f), -2.0f)
+            .IsIntersectingLine(result, glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
     EXPECT_TRUE(sameVec3(result, glm::vec3(0.0f, 0.0f, 2.0f)));
-    ASSERT_TRUE(CHmiPlane(glm::vec3(0.0f, 0.0f, 2.0f), -4.0f)
-                    .IsIntersectingLine(result, glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
+    ASSERT_TRUE(
+        CHmiPlane(glm::vec3(0.0f, 0.0f, 2.0f), -4.0f)
+            .IsIntersectingLine(result, glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
     EXPECT_TRUE(sameVec3(result, glm::vec3(0.0f, 0.0f, 4.0f)));
 }
 
@@ -207,12 +221,14 @@ TEST(CHmiPlane, LineIntersectionIsExactToTheBit)
         glm::vec3 second;
         glm::vec3 expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"reciprocal multiplied in, den summed in order", {2.0f, -7.0f, -3.0f}, 1.0f, {1.0f, -9.0f, 7.0f},
             {4.0f, -3.0f, -1.0f}, {0x1.befdf4p+3f, 0x1.0efdf4p+4f, -0x1.b9529cp+4f}},
         {"d added after the dot product", {2.0f, 8.0f, -9.0f}, 0x1.d9999ap+0f, {1.0f, 9.0f, -5.0f},
             {-2.0f, -2.0f, 1.0f}, {-0x1.deb25p+0f, -0x1.85e33p+0f, 0x1.7ac94p-1f}},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -231,29 +247,34 @@ TEST(CHmiPlane, PlaneWithoutANormalMeetsNoLine)
         const char* what;
         glm::vec3 normal;
     };
+    // clang-format off
     const Case cases[] = {
         {"zero normal", {0.0f, 0.0f, 0.0f}},
         {"negative zero normal", {-0.0f, 0.0f, -0.0f}},
         // 2^-75 squared is below the smallest subnormal and rounds to zero.
         {"normal whose square underflows", {0.0f, 0.0f, 0x1p-75f}},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         glm::vec3 result = kUntouched;
         EXPECT_FALSE(CHmiPlane(c.normal, -2.0f)
-                         .IsIntersectingLine(result, glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f), -1.0f));
+                         .IsIntersectingLine(result, glm::vec3(0.0f, 0.0f, 0.0f),
+                                             glm::vec3(0.0f, 0.0f, 1.0f), -1.0f));
         EXPECT_TRUE(sameVec3(result, kUntouched));
     }
 
     glm::vec3 result = kUntouched;
-    EXPECT_FALSE(CHmiPlane().IsIntersectingLine(result, glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(1.0f, 2.0f, 3.0f)));
+    EXPECT_FALSE(CHmiPlane().IsIntersectingLine(result, glm::vec3(0.0f, 0.0f, 0.0f),
+                                                glm::vec3(1.0f, 2.0f, 3.0f)));
     EXPECT_TRUE(sameVec3(result, kUntouched));
 
     // Tiny but with a square that still compares above zero: 2^-140 is a
     // subnormal, its root and reciprocal are exact, and the normal is (0, 0, 1).
-    ASSERT_TRUE(CHmiPlane(glm::vec3(0.0f, 0.0f, 0x1p-70f), -2.0f)
-                    .IsIntersectingLine(result, glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
+    ASSERT_TRUE(
+        CHmiPlane(glm::vec3(0.0f, 0.0f, 0x1p-70f), -2.0f)
+            .IsIntersectingLine(result, glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
     EXPECT_TRUE(sameVec3(result, glm::vec3(0.0f, 0.0f, 2.0f)));
 }
 
@@ -292,13 +313,15 @@ TEST(CHmiPlaneDifferential, RandomLinesAgreeWithDoublePrecision)
         const double t = ((nx * first.x + ny * first.y + nz * first.z) / length + distance) / den;
         const double expected[3] = {first.x - t * dx, first.y - t * dy, first.z - t * dz};
         const double scale = std::max({1.0, std::fabs(double(first.x)), std::fabs(double(first.y)),
-            std::fabs(double(first.z)), std::fabs(t) * dirLength});
+                                       std::fabs(double(first.z)), std::fabs(t) * dirLength});
 
         glm::vec3 result = kUntouched;
-        ASSERT_TRUE(CHmiPlane(normal, distance).IsIntersectingLine(result, first, second)) << "case " << i;
+        ASSERT_TRUE(CHmiPlane(normal, distance).IsIntersectingLine(result, first, second))
+            << "case " << i;
         for (glm::vec3::length_type axis = 0; axis < 3; ++axis)
         {
-            EXPECT_NEAR(result[axis], expected[axis], 1e-5 * scale) << "case " << i << " axis " << axis;
+            EXPECT_NEAR(result[axis], expected[axis], 1e-5 * scale)
+                << "case " << i << " axis " << axis;
         }
         ++compared;
     }

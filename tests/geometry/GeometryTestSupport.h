@@ -40,13 +40,14 @@ inline bool sameFloat(float a, float b)
 
 inline ::testing::AssertionResult sameVec3(const glm::vec3& actual, const glm::vec3& expected)
 {
-    if (sameFloat(actual.x, expected.x) && sameFloat(actual.y, expected.y) && sameFloat(actual.z, expected.z))
+    if (sameFloat(actual.x, expected.x) && sameFloat(actual.y, expected.y) &&
+        sameFloat(actual.z, expected.z))
     {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << std::hexfloat << "(" << actual.x << ", " << actual.y << ", "
-                                         << actual.z << ") is not (" << expected.x << ", " << expected.y << ", "
-                                         << expected.z << ")";
+    return ::testing::AssertionFailure()
+           << std::hexfloat << "(" << actual.x << ", " << actual.y << ", " << actual.z
+           << ") is not (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
 // Uniform floats in [lo, hi) made from 24 random bits, identical everywhere.

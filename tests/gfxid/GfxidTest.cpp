@@ -24,7 +24,7 @@ namespace
 
 struct RunResult
 {
-    int status = -1;   // exit code; -1 if the program did not exit normally
+    int status = -1; // exit code; -1 if the program did not exit normally
     std::string out;
     std::string err;
 };
@@ -40,7 +40,8 @@ std::string readFile(const std::string& path)
 // Runs the program without a shell, so that arguments reach it exactly
 // (empty ones and blanks included). `stdoutPath` replaces the captured
 // stdout when given.
-RunResult run(const char* program, const std::vector<std::string>& args, const char* stdoutPath = nullptr)
+RunResult run(const char* program, const std::vector<std::string>& args,
+              const char* stdoutPath = nullptr)
 {
     char outName[] = "/tmp/gfxid_test_out_XXXXXX";
     char errName[] = "/tmp/gfxid_test_err_XXXXXX";
@@ -110,7 +111,7 @@ TEST(Gfxid, ListsTheSmallDesignPerType)
 {
     const RunResult r = run(GFXID_SMALL_PATH, {});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");   // construction trace lines are dropped without -v
+    EXPECT_EQ(r.err, ""); // construction trace lines are dropped without -v
     EXPECT_EQ(r.out,
               "Value  Type                         Static names  Lowest index  Highest index\n"
               "    0  eGfxIdWidget                            5             6             16\n"
@@ -144,14 +145,16 @@ TEST(Gfxid, VerboseShowsTheLibrarysLinesOnStderrOnly)
     const RunResult verbose = run(GFXID_SMALL_PATH, {"-v"});
     EXPECT_EQ(verbose.status, 0);
     EXPECT_EQ(verbose.out, quiet.out);
-    EXPECT_NE(verbose.err.find("GfxId registry: eGfxIdWidget 6 - 16\n"), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.err.find("GfxId registry: eGfxIdWidget 6 - 16\n"), std::string::npos)
+        << verbose.err;
     EXPECT_NE(verbose.err.find("GfxId registry: eGfxIdLayout 10000000 - 0\n"), std::string::npos);
 
     const RunResult report = run(GFXID_SMALL_PATH, {"-v", "name", "eGfxIdWidget", "5"});
     EXPECT_EQ(report.status, 1);
     EXPECT_EQ(report.out, "");
     EXPECT_NE(report.err.find("id 5 not found in registry"), std::string::npos) << report.err;
-    EXPECT_NE(report.err.find("gfxid: no name for identifier 5 in eGfxIdWidget\n"), std::string::npos);
+    EXPECT_NE(report.err.find("gfxid: no name for identifier 5 in eGfxIdWidget\n"),
+              std::string::npos);
 }
 
 TEST(Gfxid, LooksUpNamesAndIdentifiers)
@@ -163,6 +166,7 @@ TEST(Gfxid, LooksUpNamesAndIdentifiers)
         const char* out;
         const char* err;
     };
+    // clang-format off
     const Case cases[] = {
         {{"id", "eGfxIdWidget", "Button"}, 0, "13\n", ""},
         {{"id", "0", "Button"}, 0, "13\n", ""},
@@ -186,6 +190,7 @@ TEST(Gfxid, LooksUpNamesAndIdentifiers)
         {{"name", "eGfxIdWidget", "10000000"}, 1, "",   // no dynamic ids in this process
          "gfxid: no name for identifier 10000000 in eGfxIdWidget\n"},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         const RunResult r = run(GFXID_SMALL_PATH, c.args);
@@ -200,8 +205,9 @@ TEST(Gfxid, BadArgumentsGetOneLineAndExitCodeTwo)
     struct Case
     {
         std::vector<std::string> args;
-        const char* err;   // null: any single "gfxid: " line
+        const char* err; // null: any single "gfxid: " line
     };
+    // clang-format off
     const Case cases[] = {
         {{"lookup"}, "gfxid: unknown command 'lookup' (see gfxid --help)\n"},
         {{""}, nullptr},
@@ -232,6 +238,7 @@ TEST(Gfxid, BadArgumentsGetOneLineAndExitCodeTwo)
         {{"name", "0", "0x1g"}, nullptr},
         {{"name", "0", "1e3"}, nullptr},
     };
+    // clang-format on
     for (const char* program : kPrograms)
     {
         for (const Case& c : cases)
@@ -245,8 +252,10 @@ TEST(Gfxid, BadArgumentsGetOneLineAndExitCodeTwo)
             }
             else
             {
-                EXPECT_EQ(r.err.rfind("gfxid: ", 0), 0u) << program << joined(c.args) << ": " << r.err;
-                EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << program << joined(c.args) << ": " << r.err;
+                EXPECT_EQ(r.err.rfind("gfxid: ", 0), 0u)
+                    << program << joined(c.args) << ": " << r.err;
+                EXPECT_EQ(r.err.find('\n'), r.err.size() - 1)
+                    << program << joined(c.args) << ": " << r.err;
             }
         }
     }
@@ -322,6 +331,7 @@ TEST(Gfxid, ShippedToolPrintsTheReferenceFigures)
         std::vector<std::string> args;
         const char* out;
     };
+    // clang-format off
     const Case cases[] = {
         {{"id", "eGfxIdParameterValue", ""}, "15685\n"},
         {{"id", "16", "GFXIDENTIFIER_INVALID"}, "15705\n"},
@@ -329,6 +339,7 @@ TEST(Gfxid, ShippedToolPrintsTheReferenceFigures)
         {{"name", "eGfxIdWidget", "28948"}, "GFXIDENTIFIER_INVALID\n"},
         {{"name", "eGfxIdParameterValue", "15685"}, "\n"},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         const RunResult lookup = run(GFXID_PATH, c.args);

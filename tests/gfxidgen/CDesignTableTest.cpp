@@ -24,6 +24,7 @@ TEST(EntryType, PrefixMustBeFollowedByUnderscore)
         std::string_view entry;
         unsigned int type;
     };
+    // clang-format off
     const Case cases[] = {
         {"eGfxIdWidget_Main|Header:Title", eGfxIdWidget},
         {"eGfxIdWidget_", eGfxIdWidget},                         // the empty name
@@ -52,6 +53,7 @@ TEST(EntryType, PrefixMustBeFollowedByUnderscore)
         {"eGfxId_x", eGfxIdTypeCount},
         {"", eGfxIdTypeCount},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         EXPECT_EQ(findEntryType(c.entry), c.type) << '"' << c.entry << '"';
@@ -77,18 +79,12 @@ TEST(DesignTable, EntryZeroThenEachRunSortedInByteOrder)
     // Uppercase and space sort before '_', lowercase after it; the runs are
     // concatenated, not merged.
     const Lines expected = {
-        "_IdType__ID",
-        "eGfxIdSlot_1",
-        "eGfxIdWidgetType_x",
-        "eGfxIdWidget_",
-        "eGfxIdWidget_ space",
-        "eGfxIdWidget_Z",
-        "eGfxIdWidget__",
-        "eGfxIdWidget_a",
-        "eGfxIdWidget_b",
-        "eGfxIdCompositeAnimation_z",
-        "eGfxIdCurve_y",
-        "eGfxIdWidget_c",
+        "_IdType__ID",         "eGfxIdSlot_1",
+        "eGfxIdWidgetType_x",  "eGfxIdWidget_",
+        "eGfxIdWidget_ space", "eGfxIdWidget_Z",
+        "eGfxIdWidget__",      "eGfxIdWidget_a",
+        "eGfxIdWidget_b",      "eGfxIdCompositeAnimation_z",
+        "eGfxIdCurve_y",       "eGfxIdWidget_c",
     };
     EXPECT_EQ(table.getEntries(), expected);
     EXPECT_EQ(table.getRunSizes(), (std::vector<std::size_t>{8, 3}));
@@ -112,6 +108,7 @@ TEST(DesignTable, LineEndsAndEmptyLines)
         std::string_view contents;
         Lines entries;
     };
+    // clang-format off
     const Case cases[] = {
         {"LF", "eGfxIdSlot_a\neGfxIdSlot_b\n", {"eGfxIdSlot_a", "eGfxIdSlot_b"}},
         {"CRLF", "eGfxIdSlot_a\r\neGfxIdSlot_b\r\n", {"eGfxIdSlot_a", "eGfxIdSlot_b"}},
@@ -122,6 +119,7 @@ TEST(DesignTable, LineEndsAndEmptyLines)
         {"spaces are part of the name", "eGfxIdSlot_ a \r\n", {"eGfxIdSlot_ a "}},
         {"'#' is a name character", "eGfxIdSlot_#1\n", {"eGfxIdSlot_#1"}},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         CDesignTable table;
@@ -140,6 +138,7 @@ TEST(DesignTable, RejectsEachBadLineWithItsPlace)
         std::string_view contents;
         std::string error;
     };
+    // clang-format off
     const Case cases[] = {
         {"eGfxIdSlot_a\neGfxIdWidgt_Foo\n",
          "d.txt:2: error: \"eGfxIdWidgt_Foo\" belongs to no identifier type: an entry is an "
@@ -177,6 +176,7 @@ TEST(DesignTable, RejectsEachBadLineWithItsPlace)
         {"eGfxIdSlot_a\r\neGfxIdSlot_a\n",
          "d.txt:2: error: duplicate entry \"eGfxIdSlot_a\" (first at d.txt:1)"},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         CDesignTable table;
@@ -199,7 +199,8 @@ TEST(DesignTable, DuplicateAcrossRunsNamesBothFiles)
 {
     CDesignTable table;
     table.addRun("design/run1.txt", "eGfxIdWidget_Main|Header:Title\neGfxIdSlot_x\n");
-    table.addRun("design/run2.txt", "eGfxIdLayout_Main\n\neGfxIdSlot_x\neGfxIdWidget_Main|Header:Title\n");
+    table.addRun("design/run2.txt",
+                 "eGfxIdLayout_Main\n\neGfxIdSlot_x\neGfxIdWidget_Main|Header:Title\n");
     EXPECT_EQ(table.getErrors(),
               (Lines{"design/run2.txt:3: error: duplicate entry \"eGfxIdSlot_x\" (first at "
                      "design/run1.txt:2)",

@@ -85,10 +85,7 @@ protected:
         fs::remove_all(m_root, ignored);
     }
 
-    fs::path work() const
-    {
-        return m_root / "work";
-    }
+    fs::path work() const { return m_root / "work"; }
 
     void write(const Files& files)
     {
@@ -180,6 +177,7 @@ TEST_F(GfxidgenCommand, InvalidDesignWritesNothing)
         Files files;
         std::string err;
     };
+    // clang-format off
     const Case cases[] = {
         {{{"a.txt", "eGfxIdSlot_x\neGfxIdWidget_Main\n"},
           {"b.txt", "eGfxIdLayout_Main\neGfxIdWidget_Main\n"}},
@@ -197,6 +195,7 @@ TEST_F(GfxidgenCommand, InvalidDesignWritesNothing)
          "b.txt:2: error: \"nothing\" belongs to no identifier type: an entry is an "
          "EGfxIdentifierType name, '_' and the object's name\n"},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         fs::remove_all(work());
@@ -281,6 +280,7 @@ TEST_F(GfxidgenCommand, WrongCommandLineIsAUsageError)
         const char* args;
         const char* firstLine;
     };
+    // clang-format off
     const Case cases[] = {
         {"", "gfxidgen: no output file (-o OUTPUT.cpp)"},
         {"run1.txt", "gfxidgen: no output file (-o OUTPUT.cpp)"},
@@ -291,6 +291,7 @@ TEST_F(GfxidgenCommand, WrongCommandLineIsAUsageError)
         {"-x -o table.cpp run1.txt", "gfxidgen: unknown option -x"},
         {"--output=table.cpp run1.txt", "gfxidgen: unknown option --output=table.cpp"},
     };
+    // clang-format on
     write(s_goodDesign);
     for (const Case& c : cases)
     {

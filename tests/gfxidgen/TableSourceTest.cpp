@@ -16,6 +16,7 @@ TEST(TableSource, EscapesWhatIsSpecialInALiteral)
         std::string_view text;
         std::string_view literal;
     };
+    // clang-format off
     const Case cases[] = {
         {"Main|Header:Title", "Main|Header:Title"},
         {"", ""},
@@ -33,6 +34,7 @@ TEST(TableSource, EscapesWhatIsSpecialInALiteral)
         {"\x7F\x80\xFF", "\\177\\200\\377"},
         {"tab\there", "tab\\011here"},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         EXPECT_EQ(gfxidgen::escapeForStringLiteral(c.text), c.literal);

@@ -84,15 +84,16 @@ inline ::testing::AssertionResult hashInvariantsHold(const TSet& set)
         {
             if (set.slot(i) == nullptr)
                 return ::testing::AssertionFailure()
-                       << "empty slot " << i << " between home and slot " << s << " of 0x" << std::hex
-                       << valueOf(e);
+                       << "empty slot " << i << " between home and slot " << s << " of 0x"
+                       << std::hex << valueOf(e);
         }
     }
     std::sort(elements.begin(), elements.end());
     if (std::adjacent_find(elements.begin(), elements.end()) != elements.end())
         return ::testing::AssertionFailure() << "an element appears twice";
     if (occupied != set.count())
-        return ::testing::AssertionFailure() << occupied << " occupied slots, count " << set.count();
+        return ::testing::AssertionFailure()
+               << occupied << " occupied slots, count " << set.count();
     if (occupied >= size)
         return ::testing::AssertionFailure() << "no empty slot";
     return ::testing::AssertionSuccess();

@@ -77,7 +77,7 @@ TEST(ListenerSetAllocationFailure, FailedGrowthLeavesADenseSetAsItWas)
 {
     struct Case
     {
-        unsigned int size;   // full: the next new element needs a growth
+        unsigned int size; // full: the next new element needs a growth
         const char* growth;
     };
     const Case cases[] = {{4, "inline to array"}, {8, "array to array"}, {64, "array to hash"}};
@@ -151,7 +151,7 @@ TEST(ListenerSetAllocationFailure, RepeatedFailedGrowthsNeverFillTheTable)
     EXPECT_THROW(set.insert(nth(next)), std::bad_alloc);
     failing_allocator::disarm();
     expectUnchanged(set, before);
-    ASSERT_TRUE(hashInvariantsHold(set));   // else the next probe would not end
+    ASSERT_TRUE(hashInvariantsHold(set)); // else the next probe would not end
     EXPECT_FALSE(set.erase(nth(5000)));
 
     EXPECT_TRUE(set.insert(nth(next)));

@@ -38,8 +38,9 @@ TEST(ListenerSetGrowth, GrowthFunctionDoublesOrRoundsUp)
         unsigned int n;
         unsigned int expected;
     };
-    const Case cases[] = {{0, 4},  {1, 4},  {2, 4},    {3, 4},     {4, 8},    {5, 16},
-                          {8, 16}, {9, 32}, {100, 256}, {128, 256}, {129, 512}, {1u << 30, 1u << 31}};
+    const Case cases[] = {{0, 4},     {1, 4},     {2, 4},     {3, 4},
+                          {4, 8},     {5, 16},    {8, 16},    {9, 32},
+                          {100, 256}, {128, 256}, {129, 512}, {1u << 30, 1u << 31}};
     for (const Case& c : cases)
         EXPECT_EQ(TSet::growthFunction(c.n), c.expected) << "n = " << c.n;
 }
@@ -53,10 +54,12 @@ TEST(ListenerSetHomeSlot, MixesTheValueAsDocumented)
         unsigned int size;
         unsigned int slot;
     };
+    // clang-format off
     const Case cases[] = {
         {0x1, 0x31251BA7u, 128, 39},    {0x10, 0x399D78AEu, 128, 46}, {0x1000, 0xB32EEB2Fu, 128, 47},
         {0x1000, 0xB32EEB2Fu, 256, 47},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         EXPECT_EQ(TSet::homeSlotHash(element(c.value)), c.hash) << std::hex << c.value;
@@ -86,16 +89,18 @@ TEST(ListenerSetGrowth, StorageFollowsTheGrowthTable)
 {
     struct Case
     {
-        unsigned int lastCount;   // the last count with this storage
+        unsigned int lastCount; // the last count with this storage
         TSet::EStorageMode mode;
         unsigned int capacity;
     };
+    // clang-format off
     const Case cases[] = {
         {4, TSet::eStorageInline, 4},   {8, TSet::eStorageArray, 8},   {16, TSet::eStorageArray, 16},
         {32, TSet::eStorageArray, 32},  {64, TSet::eStorageArray, 64}, {65, TSet::eStorageHash, 128},
         {128, TSet::eStorageHash, 256}, {256, TSet::eStorageHash, 512}, {512, TSet::eStorageHash, 1024},
         {1024, TSet::eStorageHash, 2048}, {1100, TSet::eStorageHash, 4096},
     };
+    // clang-format on
     TSet set;
     EXPECT_EQ(set.count(), 0u);
     EXPECT_EQ(set.mode(), TSet::eStorageInline);
@@ -172,8 +177,9 @@ TEST(ListenerSetErase, DenseModesMoveTheLastElementIntoTheHole)
     {
         unsigned int size;
         unsigned int erased;
-        std::vector<unsigned int> expected;   // indices into nth()
+        std::vector<unsigned int> expected; // indices into nth()
     };
+    // clang-format off
     const Case cases[] = {
         {1, 0, {}},                             // inline, the only element
         {4, 1, {0, 3, 2}},                      // inline, from the middle
@@ -183,6 +189,7 @@ TEST(ListenerSetErase, DenseModesMoveTheLastElementIntoTheHole)
         {6, 5, {0, 1, 2, 3, 4}},                // array, the last
         {64, 0, {63}},                          // full array; checked by prefix below
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         TSet set;
@@ -235,7 +242,8 @@ protected:
         ASSERT_EQ(m_set.mode(), TSet::eStorageHash);
         ASSERT_EQ(m_set.capacity(), 128u);
         ASSERT_EQ(m_set.count(), 60u);
-        for (unsigned int s : {124u, 125u, 126u, 127u, 0u, 1u, 2u, 10u, 11u, 12u, 13u, 14u, 15u, 16u})
+        for (unsigned int s :
+             {124u, 125u, 126u, 127u, 0u, 1u, 2u, 10u, 11u, 12u, 13u, 14u, 15u, 16u})
             ASSERT_EQ(m_set.slot(s), nullptr) << "slot " << s;
     }
 
@@ -269,8 +277,8 @@ TEST_F(ListenerSetHashErase, ElementHomeAfterTheHoleStaysWhileTheScanGoesOn)
     ASSERT_EQ(m_set.slot(14), c);
 
     EXPECT_TRUE(m_set.erase(a));
-    EXPECT_EQ(m_set.slot(12), c);   // its home is 12: it moves past b
-    EXPECT_EQ(m_set.slot(13), b);   // its home is 13, after the hole: it stays
+    EXPECT_EQ(m_set.slot(12), c); // its home is 12: it moves past b
+    EXPECT_EQ(m_set.slot(13), b); // its home is 13, after the hole: it stays
     EXPECT_EQ(m_set.slot(14), nullptr);
     EXPECT_TRUE(hashInvariantsHold(m_set));
 }
@@ -288,8 +296,8 @@ TEST_F(ListenerSetHashErase, BackwardShiftWrapsFromTheLastSlotToTheFirst)
     ASSERT_EQ(m_set.slot(1), y);
 
     EXPECT_TRUE(m_set.erase(x));
-    EXPECT_EQ(m_set.slot(127), y);   // home 127: fills the hole across the wrap
-    EXPECT_EQ(m_set.slot(0), z);     // home 0, after the hole: stays
+    EXPECT_EQ(m_set.slot(127), y); // home 127: fills the hole across the wrap
+    EXPECT_EQ(m_set.slot(0), z);   // home 0, after the hole: stays
     EXPECT_EQ(m_set.slot(1), nullptr);
     EXPECT_TRUE(hashInvariantsHold(m_set));
 
@@ -336,7 +344,8 @@ TEST(ListenerSetClear, KeepsModeAndCapacity)
         }
         // Filled again, the set goes on from where it was, never back. (A
         // hash table refilled past half of its slots would double.)
-        const unsigned int refill = mode == TSet::eStorageHash ? std::min(size, capacity / 2) : size;
+        const unsigned int refill =
+            mode == TSet::eStorageHash ? std::min(size, capacity / 2) : size;
         fill(set, refill);
         EXPECT_EQ(set.count(), refill);
         EXPECT_EQ(set.mode(), mode);
@@ -380,7 +389,7 @@ TEST(ListenerSetIteration, MutableAndReadOnlyIteratorsAgree)
         TSet set;
         fill(set, size);
         std::vector<std::uintptr_t> visited;
-        for (IGfxDataObserver* e : set)   // begin() of the non-const set, end() const
+        for (IGfxDataObserver* e : set) // begin() of the non-const set, end() const
             visited.push_back(valueOf(e));
         EXPECT_EQ(visited, iterated(set)) << size << " elements";
         EXPECT_EQ(set.begin() == set.end(), size == 0);
@@ -400,7 +409,7 @@ TEST(ListenerSetReports, DuplicateInTheOldTableIsReportedAndDropped)
     IGfxDataObserver* const overwritten = *second;
     *second = *first;
 
-    EXPECT_TRUE(set.insert(nth(500)));   // the 66th: the table doubles
+    EXPECT_TRUE(set.insert(nth(500))); // the 66th: the table doubles
     ASSERT_EQ(recorder.reports.size(), 1u);
     const hmiplatform::AssertReport& r = recorder.reports[0];
     EXPECT_EQ(r.expression, "table[i] == NullElement");
@@ -411,7 +420,7 @@ TEST(ListenerSetReports, DuplicateInTheOldTableIsReportedAndDropped)
     EXPECT_EQ(r.trailingArgument, 0);
 
     EXPECT_EQ(set.capacity(), 256u);
-    EXPECT_EQ(set.count(), 65u);   // 66 stored, the duplicate dropped
+    EXPECT_EQ(set.count(), 65u); // 66 stored, the duplicate dropped
     EXPECT_TRUE(hashInvariantsHold(set));
     const std::vector<std::uintptr_t> values = iterated(set);
     EXPECT_EQ(std::count(values.begin(), values.end(), valueOf(overwritten)), 0);
@@ -423,8 +432,8 @@ TEST(ListenerSetReports, DuplicateInTheOldTableIsReportedAndDropped)
 struct SModelCase
 {
     std::uint32_t seed;
-    unsigned int pool;   // distinct values drawn from
-    std::uint64_t base;  // first value; values are spaced by `stride`
+    unsigned int pool;  // distinct values drawn from
+    std::uint64_t base; // first value; values are spaced by `stride`
     unsigned int stride;
     unsigned int steps;
     unsigned int insertPerMille;
@@ -432,6 +441,7 @@ struct SModelCase
     TSet::EStorageMode reaches;
 };
 
+// clang-format off
 const SModelCase modelCases[] = {
     // around the inline/array edge
     {1, 6, 0x10000, 16, 4000, 600, 5, TSet::eStorageArray},
@@ -446,6 +456,7 @@ const SModelCase modelCases[] = {
     // values on both sides of the 4 GiB line, spaced 1 MiB
     {6, 400, 0xF0000000ull, 0x100000, 15000, 560, 1, TSet::eStorageHash},
 };
+// clang-format on
 
 void PrintTo(const SModelCase& c, std::ostream* os)
 {
@@ -470,7 +481,8 @@ TEST_P(ListenerSetModel, RandomSequenceMatchesStdSet)
     for (unsigned int step = 0; step < c.steps; ++step)
     {
         const unsigned int roll = rng() % 1000;
-        const std::uintptr_t v = static_cast<std::uintptr_t>(c.base + std::uint64_t(c.stride) * (rng() % c.pool));
+        const std::uintptr_t v =
+            static_cast<std::uintptr_t>(c.base + std::uint64_t(c.stride) * (rng() % c.pool));
         if (roll < c.clearPerMille)
         {
             set.clear();
@@ -497,7 +509,8 @@ TEST_P(ListenerSetModel, RandomSequenceMatchesStdSet)
             break;
         case TSet::eStorageArray:
             ASSERT_LE(set.count(), set.capacity());
-            ASSERT_TRUE(set.capacity() == 8 || set.capacity() == 16 || set.capacity() == 32 || set.capacity() == 64)
+            ASSERT_TRUE(set.capacity() == 8 || set.capacity() == 16 || set.capacity() == 32 ||
+                        set.capacity() == 64)
                 << set.capacity();
             break;
         case TSet::eStorageHash:
@@ -506,7 +519,8 @@ TEST_P(ListenerSetModel, RandomSequenceMatchesStdSet)
         }
         std::vector<std::uintptr_t> values = iterated(set);
         std::sort(values.begin(), values.end());
-        ASSERT_TRUE(std::equal(values.begin(), values.end(), model.begin(), model.end())) << "step " << step;
+        ASSERT_TRUE(std::equal(values.begin(), values.end(), model.begin(), model.end()))
+            << "step " << step;
     }
     EXPECT_EQ(set.mode(), c.reaches);
 }

@@ -68,7 +68,8 @@ TEST(ObservableAllocationFailure, FailedCopyReleasesWhatItBuilt)
             EXPECT_EQ(copy.listeners().count(), 70u);
         },
         [&](long n, bool failed) {
-            EXPECT_EQ(failing_allocator::liveBlocks(), live) << "allocation " << n << (failed ? " failed" : "");
+            EXPECT_EQ(failing_allocator::liveBlocks(), live)
+                << "allocation " << n << (failed ? " failed" : "");
             EXPECT_EQ(listenersOf(source), before) << "allocation " << n;
         });
     // 8, 16, 32 and 64 slots, then tables of 128 and 256.
@@ -90,7 +91,7 @@ TEST(ObservableAllocationFailure, FailedTransferLosesNoListener)
     const std::vector<IGfxDataObserver*> before = listenersOf(source);
 
     CGfxDataObservable target;
-    failing_allocator::failAfter(1);   // the target's growth past four
+    failing_allocator::failAfter(1); // the target's growth past four
     EXPECT_THROW(source.transferObservers(&target), std::bad_alloc);
     failing_allocator::disarm();
     EXPECT_EQ(listenersOf(source), before);

@@ -18,20 +18,22 @@ using namespace observable_test;
 namespace
 {
 
-::testing::AssertionResult isReport(const hmiplatform::AssertReport& r, const std::string& expression,
-                                    const std::string& function, const std::string& message)
+::testing::AssertionResult isReport(const hmiplatform::AssertReport& r,
+                                    const std::string& expression, const std::string& function,
+                                    const std::string& message)
 {
-    if (r.expression != expression || r.function != function || r.flag || !r.hasMessage || r.message != message ||
-        r.trailingArgument != 0)
+    if (r.expression != expression || r.function != function || r.flag || !r.hasMessage ||
+        r.message != message || r.trailingArgument != 0)
     {
-        return ::testing::AssertionFailure() << "got \"" << r.expression << "\" in " << r.function << ": \""
-                                             << r.message << "\" (flag " << r.flag << ", trailing "
-                                             << r.trailingArgument << ")";
+        return ::testing::AssertionFailure()
+               << "got \"" << r.expression << "\" in " << r.function << ": \"" << r.message
+               << "\" (flag " << r.flag << ", trailing " << r.trailingArgument << ")";
     }
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult isGuardReport(const hmiplatform::AssertReport& r, const std::string& function)
+::testing::AssertionResult isGuardReport(const hmiplatform::AssertReport& r,
+                                         const std::string& function)
 {
     return isReport(r, "m_listenersGuard == false", function,
                     "[CGfxDataObservable::" + function + "] listener guard active.");
@@ -99,12 +101,14 @@ TEST_F(ObservableFixture, NullAndUnknownListenersAreIgnoredSilently)
         const char* name;
         std::function<void(CGfxDataObservable&)> call;
     };
+    // clang-format off
     const Case cases[] = {
         {"register null", [](CGfxDataObservable& o) { o.registerListener(nullptr); }},
         {"unregister null", [](CGfxDataObservable& o) { o.unregisterListener(nullptr); }},
         {"unregister unknown", [&stranger](CGfxDataObservable& o) { o.unregisterListener(&stranger); }},
         {"transfer to null", [](CGfxDataObservable& o) { o.transferObservers(nullptr); }},
     };
+    // clang-format on
     const std::vector<IGfxDataObserver*> before = listenersOf(m_observable);
     for (const Case& c : cases)
     {
@@ -128,13 +132,13 @@ TEST_F(ObservableFixture, RegistrationNotificationMayChangeTheSetAndTrigger)
         m_observable.trigger();
     };
     m_observable.registerListener(&c);
-    EXPECT_TRUE(m_recorder.reports.empty());   // a normal pass, no loop
+    EXPECT_TRUE(m_recorder.reports.empty()); // a normal pass, no loop
     std::vector<IGfxDataObserver*> expected = {&m_a, &c, &d};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sortedListenersOf(m_observable), expected);
-    EXPECT_EQ(m_a.calls, 1);   // the pass
+    EXPECT_EQ(m_a.calls, 1); // the pass
     EXPECT_EQ(m_b.calls, 0);
-    EXPECT_EQ(c.calls, 2);     // registration, then the pass
+    EXPECT_EQ(c.calls, 2); // registration, then the pass
     EXPECT_EQ(d.calls, 2);
 }
 
@@ -148,10 +152,11 @@ TEST(ObservableRegistration, PassesFollowTheIterationOrder)
         p.log = &log;
         observable.registerListener(&p);
     }
-    observable.unregisterListener(&probes[1]);   // the last one takes its place
+    observable.unregisterListener(&probes[1]); // the last one takes its place
     log.clear();
     observable.trigger();
-    const std::vector<const CProbe*> expected = {&probes[0], &probes[5], &probes[2], &probes[3], &probes[4]};
+    const std::vector<const CProbe*> expected = {&probes[0], &probes[5], &probes[2], &probes[3],
+                                                 &probes[4]};
     EXPECT_EQ(log, expected);
 }
 
@@ -161,16 +166,18 @@ TEST_F(ObservableFixture, FreezingCoalescesTriggersIntoOnePass)
 {
     struct Case
     {
-        const char* calls;   // F freeze, U unfreeze, T trigger
+        const char* calls; // F freeze, U unfreeze, T trigger
         int passes;
-        int freezeCount;     // afterwards
-        bool pending;        // afterwards
+        int freezeCount; // afterwards
+        bool pending;    // afterwards
     };
+    // clang-format off
     const Case cases[] = {
         {"T", 1, 0, false},     {"FTTU", 1, 0, false},  {"FFTU", 0, 1, true},   {"FFTUU", 1, 0, false},
         {"FU", 0, 0, false},    {"FTUT", 2, 0, false},  {"FTUFU", 1, 0, false}, {"FFUTU", 1, 0, false},
         {"TFTTTU", 2, 0, false},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         CGfxDataObservable observable;
@@ -223,8 +230,8 @@ TEST_F(ObservableFixture, FreezeCountStaysAt127AfterItsReport)
 
     m_observable.freeze();
     ASSERT_EQ(m_recorder.reports.size(), 1u);
-    EXPECT_TRUE(isReport(m_recorder.reports[0], "m_frozen < std::numeric_limits<Int8>::max()", "freeze",
-                         "reached maximum of freeze count"));
+    EXPECT_TRUE(isReport(m_recorder.reports[0], "m_frozen < std::numeric_limits<Int8>::max()",
+                         "freeze", "reached maximum of freeze count"));
     EXPECT_EQ(m_observable.freezeCount(), 127);
 
     // Still matched: 127 unfreezes thaw it.
@@ -275,12 +282,14 @@ TEST_F(ObservableFixture, ChangesFromInsideAPassAreRefusedWithTheGuardReport)
         const char* function;
         std::function<void()> call;
     };
+    // clang-format off
     const Case cases[] = {
         {"registerListener", [&] { m_observable.registerListener(&c); }},
         {"unregisterListener", [&] { m_observable.unregisterListener(&m_b); }},
         {"transferObservers", [&] { m_observable.transferObservers(&other); }},
         {"operator=", [&] { m_observable = other; }},
     };
+    // clang-format on
     const std::vector<IGfxDataObserver*> before = listenersOf(m_observable);
     for (const Case& k : cases)
     {
@@ -327,7 +336,7 @@ TEST_F(ObservableFixture, FreezingFromInsideAPassIsAllowed)
     EXPECT_TRUE(m_recorder.reports.empty());
     EXPECT_TRUE(m_observable.isTriggerPending());
     EXPECT_EQ(m_b.calls, 1);
-    m_observable.unfreeze();   // outside the pass: a plain pass
+    m_observable.unfreeze(); // outside the pass: a plain pass
     EXPECT_EQ(m_b.calls, 2);
     EXPECT_TRUE(m_recorder.reports.empty());
 
@@ -364,7 +373,7 @@ TEST_F(ObservableFixture, OuterPassStaysGuardedAfterANestedPass)
     };
     m_observable.trigger();
     EXPECT_EQ(countReports(m_recorder, "!m_loopGuard"), 1u);
-    EXPECT_EQ(countReports(m_recorder, "m_listenersGuard == false"), 4u);   // b, nested and outer
+    EXPECT_EQ(countReports(m_recorder, "m_listenersGuard == false"), 4u); // b, nested and outer
     EXPECT_EQ(m_b.calls, 2);
     EXPECT_EQ(c.calls, 0);
     EXPECT_EQ(m_observable.listeners().count(), 2u);
@@ -381,7 +390,7 @@ TEST_F(ObservableFixture, OuterPassStaysGuardedAfterANestedPass)
 // s_maxNestedPasses nested passes instead of exhausting the stack.
 TEST_F(ObservableFixture, NestedPassesAreBounded)
 {
-    const int passes = CGfxDataObservable::s_maxNestedPasses + 1;   // with the outermost
+    const int passes = CGfxDataObservable::s_maxNestedPasses + 1; // with the outermost
     m_a.action = [&](CProbe&) { m_observable.trigger(); };
     m_observable.trigger();
     EXPECT_EQ(m_a.calls, passes);
@@ -426,7 +435,7 @@ TEST_F(ObservableFixture, CopyFromInsideAPassLeavesTheSourceGuarded)
     EXPECT_EQ(copied, 2u);
     ASSERT_EQ(m_recorder.reports.size(), 1u);
     EXPECT_TRUE(isGuardReport(m_recorder.reports[0], "registerListener"));
-    EXPECT_EQ(m_a.calls, 2);   // the pass and the copy
+    EXPECT_EQ(m_a.calls, 2); // the pass and the copy
     EXPECT_EQ(m_b.calls, 2);
     EXPECT_EQ(c.calls, 0);
 }
@@ -462,10 +471,10 @@ TEST(ObservableWalks, ChangesOfTheWalkedSetDuringTheWalkAreRefused)
     };
     enum EChange
     {
-        eRegisterMany,      // enough to grow the set to a new block
+        eRegisterMany, // enough to grow the set to a new block
         eUnregisterSelf,
         eUnregisterOthers,
-        eRegisterOnDestination   // allowed: that set is not being walked
+        eRegisterOnDestination // allowed: that set is not being walked
     };
     struct Case
     {
@@ -476,10 +485,11 @@ TEST(ObservableWalks, ChangesOfTheWalkedSetDuringTheWalkAreRefused)
     std::vector<Case> cases;
     for (EWalk walk : {eCopy, eAssign, eTransfer})
     {
-        for (EChange change : {eRegisterMany, eUnregisterSelf, eUnregisterOthers, eRegisterOnDestination})
+        for (EChange change :
+             {eRegisterMany, eUnregisterSelf, eUnregisterOthers, eRegisterOnDestination})
         {
             if (walk == eCopy && change == eRegisterOnDestination)
-                continue;   // the copy is not reachable from a notification
+                continue; // the copy is not reachable from a notification
             for (unsigned int size : {3u, 10u, 70u})
                 cases.push_back({walk, change, size});
         }
@@ -487,14 +497,14 @@ TEST(ObservableWalks, ChangesOfTheWalkedSetDuringTheWalkAreRefused)
 
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "walk " << c.walk << ", change " << c.change << ", " << c.size
-                                          << " listeners");
+        SCOPED_TRACE(::testing::Message() << "walk " << c.walk << ", change " << c.change << ", "
+                                          << c.size << " listeners");
         ReportRecorder recorder;
         std::deque<CProbe> originals(c.size);
         std::deque<CProbe> extras(c.change == eRegisterOnDestination ? c.size : 200);
         CGfxDataObservable source;
         CGfxDataObservable destination;
-        CProbe previous;   // assignment drops it without a notification
+        CProbe previous; // assignment drops it without a notification
         for (CProbe& p : originals)
             source.registerListener(&p);
         destination.registerListener(&previous);
@@ -555,20 +565,21 @@ TEST(ObservableWalks, ChangesOfTheWalkedSetDuringTheWalkAreRefused)
         EXPECT_EQ(recorder.reports.size(), refused);
         for (const hmiplatform::AssertReport& r : recorder.reports)
         {
-            EXPECT_TRUE(isGuardReport(r, c.change == eRegisterMany ? "registerListener" : "unregisterListener"));
+            EXPECT_TRUE(isGuardReport(r, c.change == eRegisterMany ? "registerListener"
+                                                                   : "unregisterListener"));
         }
 
         std::vector<IGfxDataObserver*> expected;
         for (CProbe& p : originals)
             expected.push_back(&p);
         if (c.walk == eTransfer)
-            expected.push_back(&previous);   // a transfer adds to what the target has
+            expected.push_back(&previous); // a transfer adds to what the target has
         if (c.change == eRegisterOnDestination)
         {
             for (CProbe& p : extras)
             {
                 expected.push_back(&p);
-                EXPECT_EQ(p.calls, 1);   // its own registration
+                EXPECT_EQ(p.calls, 1); // its own registration
             }
         }
         else
@@ -597,7 +608,7 @@ TEST(ObservableWalks, ChangesOfTheWalkedSetDuringTheWalkAreRefused)
 TEST_F(ObservableFixture, TransferToAnUnfrozenTargetNotifiesEachOnce)
 {
     m_observable.freeze();
-    m_observable.trigger();   // owed here; the transfer must not settle it
+    m_observable.trigger(); // owed here; the transfer must not settle it
     CGfxDataObservable target;
     m_observable.transferObservers(&target);
     EXPECT_EQ(m_a.calls, 1);
@@ -739,15 +750,15 @@ TEST_F(ObservableFixture, InnerCallsReachTheOverrides)
     CCountingObservable derived;
     derived.freeze();
     derived.trigger();
-    derived.unfreeze();   // calls trigger() through the interface
+    derived.unfreeze(); // calls trigger() through the interface
     EXPECT_EQ(derived.triggers, 2);
 
     CGfxDataObservable& asBase = derived;
-    asBase = m_observable;   // registers each listener through the interface
+    asBase = m_observable; // registers each listener through the interface
     EXPECT_EQ(derived.registrations, 2);
 
     CCountingObservable target;
-    m_observable.transferObservers(&target);   // the target's registerListener
+    m_observable.transferObservers(&target); // the target's registerListener
     EXPECT_EQ(target.registrations, 2);
     EXPECT_EQ(m_a.calls, 2);
 }

@@ -39,7 +39,8 @@ inline std::vector<IGfxDataObserver*> listenersOf(const CGfxDataObservable& obse
 {
     std::vector<IGfxDataObserver*> result;
     const CGfxDataObservable::TObserverSet& set = observable.listeners();
-    for (CGfxDataObservable::TObserverSet::const_iterator it = set.begin(); it != set.end(); it.incToNextNonNull())
+    for (CGfxDataObservable::TObserverSet::const_iterator it = set.begin(); it != set.end();
+         it.incToNextNonNull())
         result.push_back(*it);
     return result;
 }

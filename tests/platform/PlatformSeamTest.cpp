@@ -22,7 +22,8 @@ const char* const kDynamicIdScope = "Ravelin_CGfxIdentifierRegistry_getOrCreateI
 
 bool endsWith(const std::string& text, const std::string& tail)
 {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 struct TraceFailure : std::runtime_error
@@ -35,7 +36,8 @@ struct TraceFailure : std::runtime_error
 TEST(PlatformReports, CarryEveryFieldAndTheZeroAfterTheArguments)
 {
     ReportRecorder recorder;
-    HmiAssertComment("m_frozen > 0", "Observable.cpp", 42, "unfreeze", false, "count %d of %s", -3, "five", 0);
+    HmiAssertComment("m_frozen > 0", "Observable.cpp", 42, "unfreeze", false, "count %d of %s", -3,
+                     "five", 0);
     HmiAssertComment("result.second", "Registry.cpp", 7, "registerName", false, "no arguments", 0);
     HmiAssertComment("ok()", "Set.cpp", 9, "insert", false, nullptr);
     ASSERT_EQ(recorder.reports.size(), 3u);
@@ -66,7 +68,7 @@ TEST(PlatformReports, LibraryReportsNameTheirSourceAndEndWithZero)
 {
     ReportRecorder recorder;
     CGfxIdentifierRegistry registry("eGfxIdWidget");
-    registry.registerName("Button");              // static: stored already
+    registry.registerName("Button"); // static: stored already
     registry.getRegisteredName(CGfxIdentifierRegistry::INVALID_GFXID);
     ASSERT_EQ(recorder.reports.size(), 2u);
     for (const hmiplatform::AssertReport& report : recorder.reports)
@@ -114,10 +116,12 @@ TEST(PlatformTraceScopes, MaskDecidesBetweenConsoleAndTrace)
         bool console;
         bool trace;
     };
+    // clang-format off
     const Case cases[] = {
         {0x00, false, false}, {0x04, false, true}, {0x40, true, false}, {0x44, true, true},
         {0x3C, false, true},  {0xBB, false, false}, {0xFF, true, true},
     };
+    // clang-format on
     const std::string built = "GfxId registry: eGfxIdSlot 10 - 10";
     const std::string dynamic = "dynamic id: Signal bar 10000000";
     for (const Case& c : cases)

@@ -67,7 +67,7 @@ TEST_F(RegistryAllocation, FailedGetInstanceKeepsNothingAndALaterCallSucceeds)
             const long kept = failing_allocator::liveBlocks() - before;
             if (n == 1)
             {
-                EXPECT_EQ(kept, 0);   // the first allocation, array or not, keeps nothing
+                EXPECT_EQ(kept, 0); // the first allocation, array or not, keeps nothing
             }
             EXPECT_GE(kept, arrayBlocks) << "failing allocation " << n;
             EXPECT_LE(kept, 1) << "leak after failing allocation " << n;
@@ -93,7 +93,8 @@ TEST_F(RegistryAllocation, FailedGetInstanceKeepsNothingAndALaterCallSucceeds)
         [&](long n, bool failed) {
             if (failed)
             {
-                EXPECT_EQ(failing_allocator::liveBlocks(), kept) << "leak after failing allocation " << n;
+                EXPECT_EQ(failing_allocator::liveBlocks(), kept)
+                    << "leak after failing allocation " << n;
             }
         });
     ASSERT_NE(curves, nullptr);
@@ -112,7 +113,8 @@ TEST_F(RegistryAllocation, FailedConstructionReleasesWhatItBuilt)
             (void)registry;
         },
         [&](long n, bool) {
-            EXPECT_EQ(failing_allocator::liveBlocks(), before) << "leak with failing allocation " << n;
+            EXPECT_EQ(failing_allocator::liveBlocks(), before)
+                << "leak with failing allocation " << n;
         });
 }
 
@@ -123,10 +125,10 @@ TEST_F(RegistryAllocation, DestructionReleasesEveryCopyOnce)
         CGfxIdentifierRegistry registry("eGfxIdWidget");
         registry.registerName("registered");
         registry.getOrCreateRegisteredName("interned");
-        registry.getOrCreateId("interned");   // the same copy gets an id (with a report)
+        registry.getOrCreateId("interned"); // the same copy gets an id (with a report)
         registry.getOrCreateId("dynamic");
-        registry.getOrCreateId("Button");     // static: no copy
-        registry.registerName("Button");      // reported: no copy
+        registry.getOrCreateId("Button"); // static: no copy
+        registry.registerName("Button");  // reported: no copy
         EXPECT_EQ(s_reports, 2);
     }
     // A copy released twice would bring the count below `before`.
@@ -172,7 +174,7 @@ TEST_F(RegistryAllocation, FailedRegisterNameLeavesTheRegistryAsItWas)
             EXPECT_EQ(registry->getIdForName("fresh"), kInvalid);
             rebuild();
         });
-    EXPECT_GE(failures, 3);   // the copy, the list's growth, the set's node
+    EXPECT_GE(failures, 3); // the copy, the list's growth, the set's node
     EXPECT_EQ(s_reports, 0);
 }
 
@@ -181,7 +183,7 @@ TEST_F(RegistryAllocation, FailedGetOrCreateIdTakesBackWhatItAdded)
     struct Case
     {
         const char* what;
-        bool storedBefore;   // stored by getOrCreateRegisteredName beforehand
+        bool storedBefore; // stored by getOrCreateRegisteredName beforehand
     };
     const Case cases[] = {{"new name", false}, {"name stored without id", true}};
     for (const Case& c : cases)
@@ -205,7 +207,7 @@ TEST_F(RegistryAllocation, FailedGetOrCreateIdTakesBackWhatItAdded)
             },
             [&](long n, bool failed) {
                 const long after = failing_allocator::liveBlocks();
-                    if (failed)
+                if (failed)
                 {
                     ++failures;
                     EXPECT_EQ(after, before) << "leak after failing allocation " << n;
@@ -237,7 +239,7 @@ TEST_F(RegistryAllocation, FailedGetOrCreateIdTakesBackWhatItAdded)
                 EXPECT_STREQ(registry->getRegisteredName(kFirstDynamicId), "earlier");
                 rebuild();
             });
-        EXPECT_GE(failures, 2);   // the two map nodes at least
+        EXPECT_GE(failures, 2); // the two map nodes at least
     }
 }
 

@@ -29,9 +29,10 @@ TEST(ReferenceRegistry, EveryTypeHoldsItsPublishedNamesAndRange)
     {
         EGfxIdentifierType type;
         unsigned int names;
-        unsigned int lowest;   // 10,000,000 and 0: the traced range of a type without names
+        unsigned int lowest; // 10,000,000 and 0: the traced range of a type without names
         unsigned int highest;
     };
+    // clang-format off
     const Case cases[] = {
         {eGfxIdWidget, 2420, 5169, 30706},
         {eGfxIdWidgetType, 1537, 4980, 28428},
@@ -54,6 +55,7 @@ TEST(ReferenceRegistry, EveryTypeHoldsItsPublishedNamesAndRange)
         {eGfxIdCurve, 1453, 5539, 6991},
         {eGfxIdTextProperty, 10, 4942, 4951},
     };
+    // clang-format on
     ASSERT_EQ(GfxIdentifiers::getStaticParameterIdCount(), 30707u);
 
     ReportRecorder recorder;
@@ -68,7 +70,8 @@ TEST(ReferenceRegistry, EveryTypeHoldsItsPublishedNamesAndRange)
         CGfxIdentifierRegistry fresh(prefix);
         ASSERT_FALSE(recorder.traces.empty());
         EXPECT_EQ(recorder.traces.back().line, "GfxId registry: " + std::string(prefix) + ' ' +
-                                                   std::to_string(c.lowest) + " - " + std::to_string(c.highest));
+                                                   std::to_string(c.lowest) + " - " +
+                                                   std::to_string(c.highest));
 
         // Every entry of the type is found under its index, both ways.
         const std::size_t length = std::strlen(prefix);
@@ -101,6 +104,7 @@ TEST(ReferenceRegistry, TellingEntriesBehaveAsDocumented)
         const char* name;
         unsigned int id;
     };
+    // clang-format off
     const Case cases[] = {
         {&values, "", 15685},
         {&values, "GFXIDENTIFIER_INVALID", 15705},
@@ -110,18 +114,21 @@ TEST(ReferenceRegistry, TellingEntriesBehaveAsDocumented)
         {&widgets, "IdType__ID", kInvalid},
         {&widgets, "_IdType__ID", kInvalid},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.registry->getIdForName(c.name), c.id) << '"' << c.name << '"';
         if (c.id != kInvalid)
         {
-            EXPECT_EQ(c.registry->getRegisteredName(c.id),
-                      GfxIdentifiers::getStaticParameterString(c.id) + std::strlen(
-                          c.registry == &values ? "eGfxIdParameterValue_" : "eGfxIdWidget_"));
+            EXPECT_EQ(
+                c.registry->getRegisteredName(c.id),
+                GfxIdentifiers::getStaticParameterString(c.id) +
+                    std::strlen(c.registry == &values ? "eGfxIdParameterValue_" : "eGfxIdWidget_"));
         }
     }
     // The fallback text has a static id only where the type has that name.
-    EXPECT_EQ(registryOf(eGfxIdCurve).getIdForName(CGfxIdentifierRegistry::getInvalidName()), kInvalid);
+    EXPECT_EQ(registryOf(eGfxIdCurve).getIdForName(CGfxIdentifierRegistry::getInvalidName()),
+              kInvalid);
     EXPECT_TRUE(recorder.reports.empty());
 
     EXPECT_EQ(widgets.getRegisteredName(0), CGfxIdentifierRegistry::getInvalidName());

@@ -59,6 +59,7 @@ TEST(RegistryHash, MatchesValuesComputedOutsideTheCode)
         const char* name;
         std::uint32_t hash;
     };
+    // clang-format off
     const Case cases[] = {
         {"", 0x00000000u},
         {"a", 0x9E377A1Au},
@@ -73,6 +74,7 @@ TEST(RegistryHash, MatchesValuesComputedOutsideTheCode)
         {"Main|Title:caption 2, [x]+y/z&w.v", 0xF278ABA0u},
         {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0", 0xCFA77613u},   // 53 bytes
     };
+    // clang-format on
     const CGfxIdentifierRegistry::ihash hash;
     for (const Case& c : cases)
         EXPECT_EQ(hash(c.name), c.hash) << '"' << c.name << '"';
@@ -86,18 +88,21 @@ TEST(RegistryHash, EqualityIsExactAndCaseSensitive)
         const char* right;
         bool equal;
     };
+    // clang-format off
     const Case cases[] = {
         {"", "", true},          {"Volume", "Volume", true}, {"Volume", "volume", false},
         {"Volume", "Volume ", false}, {"Vol", "Volume", false},   {"\xC3\xA9", "\xC3\xA9", true},
         {"\xC3\xA9", "\xC3\x89", false},
     };
+    // clang-format on
     const CGfxIdentifierRegistry::iequal_to equal;
     for (const Case& c : cases)
     {
         // Distinct buffers: equality is by text, never by pointer.
         const std::string left = c.left;
         const std::string right = c.right;
-        EXPECT_EQ(equal(left.c_str(), right.c_str()), c.equal) << '"' << c.left << "\" \"" << c.right << '"';
+        EXPECT_EQ(equal(left.c_str(), right.c_str()), c.equal)
+            << '"' << c.left << "\" \"" << c.right << '"';
     }
 }
 
@@ -109,6 +114,7 @@ TEST_F(SmallTableRegistry, StaticNamesHaveTheirEntryIndexAndPointIntoTheTable)
         std::string name;
         unsigned int index;
     };
+    // clang-format off
     const Case cases[] = {
         {"eGfxIdWidget", "Main|Title", 6},
         {"eGfxIdWidget", "Button", 13},
@@ -127,6 +133,7 @@ TEST_F(SmallTableRegistry, StaticNamesHaveTheirEntryIndexAndPointIntoTheTable)
         {"eGfxIdCurve", "ease-in", 7},
         {"eGfxIdTextProperty", "Only", 11},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.prefix) + " \"" + c.name + '"');
@@ -147,6 +154,7 @@ TEST_F(SmallTableRegistry, TextsThatAreNoNameOfTheTypeHaveNoIdentifier)
         const char* prefix;
         const char* text;
     };
+    // clang-format off
     const Case cases[] = {
         {"eGfxIdWidget", "eGfxIdWidget_Main|Title"},   // the whole entry, prefix included
         {"eGfxIdWidget", "_Main|Title"},
@@ -166,6 +174,7 @@ TEST_F(SmallTableRegistry, TextsThatAreNoNameOfTheTypeHaveNoIdentifier)
         {"eGfxIdWidget", "IdType__ID"},
         {"eGfxIdCurve", "GFXIDENTIFIER_INVALID"},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         CGfxIdentifierRegistry registry(c.prefix);
@@ -181,6 +190,7 @@ TEST_F(SmallTableRegistry, ConstructionTracesItsPrefixAndIndexRangeOnce)
         const char* prefix;
         const char* line;
     };
+    // clang-format off
     const Case cases[] = {
         {"eGfxIdWidget", "GfxId registry: eGfxIdWidget 6 - 16"},
         {"eGfxIdWidgetType", "GfxId registry: eGfxIdWidgetType 5 - 12"},
@@ -193,6 +203,7 @@ TEST_F(SmallTableRegistry, ConstructionTracesItsPrefixAndIndexRangeOnce)
         {"eGfxIdLayoutGroup", "GfxId registry: eGfxIdLayoutGroup 1 - 1"},
         {"", "GfxId registry:  0 - 0"},   // the empty prefix takes entry 0 ("_IdType__ID")
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         recorder.clear();
@@ -218,11 +229,11 @@ TEST_F(SmallTableRegistry, DynamicIdsCountFromTenMillionPerRegistry)
     EXPECT_EQ(widgets.getOrCreateId("Status bar"), kFirstDynamicId + 1);
     EXPECT_EQ(widgets.getOrCreateId("Toolbar"), kFirstDynamicId);
     EXPECT_EQ(widgets.getOrCreateId("Status bar"), kFirstDynamicId + 1);
-    EXPECT_EQ(widgets.getOrCreateId("Button"), 13u);   // static: no new id
+    EXPECT_EQ(widgets.getOrCreateId("Button"), 13u); // static: no new id
     EXPECT_EQ(widgets.getOrCreateId("button"), kFirstDynamicId + 2);
     EXPECT_EQ(widgets.getOrCreateId(""), kFirstDynamicId + 3);
 
-    ASSERT_EQ(recorder.traces.size(), 4u);   // one per new id, none for a known name
+    ASSERT_EQ(recorder.traces.size(), 4u); // one per new id, none for a known name
     EXPECT_EQ(recorder.traces[0].scope, kDynamicIdScope);
     EXPECT_EQ(recorder.traces[0].line, "dynamic id: Toolbar 10000000");
     EXPECT_EQ(recorder.traces[1].line, "dynamic id: Status bar 10000001");
@@ -289,10 +300,12 @@ TEST_F(SmallTableRegistry, RegisterNameReportsANameStoredAlready)
         const char* name;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"Popup", stored},
         {"Button", tableName(13, "eGfxIdWidget")},   // static names are stored too
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         recorder.clear();
@@ -334,12 +347,13 @@ TEST_F(SmallTableRegistry, NameStoredWithoutIdGetsOneWithAReport)
 TEST_F(SmallTableRegistry, UnknownIdsAreReportedAndAnsweredWithTheFallbackText)
 {
     CGfxIdentifierRegistry registry("eGfxIdWidget");
-    registry.getOrCreateId("Toolbar");   // hands out 10,000,000 only
+    registry.getOrCreateId("Toolbar"); // hands out 10,000,000 only
     struct Case
     {
         unsigned int id;
         const char* message;
     };
+    // clang-format off
     const Case cases[] = {
         {0, "id 0 not found in registry"},
         {5, "id 5 not found in registry"},     // an index of eGfxIdWidgetType
@@ -347,6 +361,7 @@ TEST_F(SmallTableRegistry, UnknownIdsAreReportedAndAnsweredWithTheFallbackText)
         {kFirstDynamicId + 1, "id 10000001 not found in registry"},   // not handed out yet
         {kInvalid, "id -1 not found in registry"},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         recorder.clear();
@@ -382,7 +397,8 @@ TEST_F(SmallTableRegistry, FallbackTextIsNoRegisteredName)
 TEST_F(SmallTableRegistry, NamesWithHighBytesAreStoredAndFoundExactly)
 {
     CGfxIdentifierRegistry registry("eGfxIdTextProperty");
-    const char* const names[] = {"\xC3\xA9t\xC3\xA9", "\xC3\x89t\xC3\xA9", "\xFF", "\x80\x7F", "caf\xC3\xA9"};
+    const char* const names[] = {"\xC3\xA9t\xC3\xA9", "\xC3\x89t\xC3\xA9", "\xFF", "\x80\x7F",
+                                 "caf\xC3\xA9"};
     std::set<unsigned int> ids;
     for (const char* name : names)
     {
@@ -405,9 +421,11 @@ TEST_F(SmallTableRegistry, GetInstanceKeepsOneRegistryPerType)
     std::set<const CGfxIdentifierRegistry*> registries;
     for (unsigned int type = 0; type < eGfxIdTypeCount; ++type)
     {
-        CGfxIdentifierRegistry& first = CGfxIdentifierRegistry::getInstance(static_cast<EGfxIdentifierType>(type));
+        CGfxIdentifierRegistry& first =
+            CGfxIdentifierRegistry::getInstance(static_cast<EGfxIdentifierType>(type));
         recorder.clear();
-        CGfxIdentifierRegistry& again = CGfxIdentifierRegistry::getInstance(static_cast<EGfxIdentifierType>(type));
+        CGfxIdentifierRegistry& again =
+            CGfxIdentifierRegistry::getInstance(static_cast<EGfxIdentifierType>(type));
         EXPECT_EQ(&again, &first) << type;
         EXPECT_TRUE(recorder.traces.empty()) << "built again: " << type;
         registries.insert(&first);
@@ -454,16 +472,19 @@ TEST_F(SmallTableRegistry, OutOfRangeTypesGetOneEmptyRegistryWithAReport)
         int type;
         const char* message;
     };
+    // clang-format off
     const Case cases[] = {
         {20, "identifier type 20 out of range"},
         {31, "identifier type 31 out of range"},
         {20, "identifier type 20 out of range"},
     };
+    // clang-format on
     const CGfxIdentifierRegistry* dedicated = nullptr;
     for (const Case& c : cases)
     {
         recorder.clear();
-        CGfxIdentifierRegistry& registry = CGfxIdentifierRegistry::getInstance(static_cast<EGfxIdentifierType>(c.type));
+        CGfxIdentifierRegistry& registry =
+            CGfxIdentifierRegistry::getInstance(static_cast<EGfxIdentifierType>(c.type));
         ASSERT_EQ(recorder.reports.size(), 1u) << c.type;
         const hmiplatform::AssertReport& report = recorder.reports[0];
         EXPECT_EQ(report.expression, "type < eGfxIdTypeCount");
@@ -479,7 +500,8 @@ TEST_F(SmallTableRegistry, OutOfRangeTypesGetOneEmptyRegistryWithAReport)
     }
 
     // No static names at all, but otherwise a working registry.
-    CGfxIdentifierRegistry& registry = CGfxIdentifierRegistry::getInstance(static_cast<EGfxIdentifierType>(20));
+    CGfxIdentifierRegistry& registry =
+        CGfxIdentifierRegistry::getInstance(static_cast<EGfxIdentifierType>(20));
     EXPECT_EQ(registry.getIdForName("Button"), kInvalid);
     EXPECT_EQ(registry.getIdForName("IdType__ID"), kInvalid);
     EXPECT_EQ(registry.getIdForName(""), kInvalid);

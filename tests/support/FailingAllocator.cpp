@@ -6,7 +6,7 @@
 namespace
 {
 // Plain globals, constant-initialised: allocations happen before main.
-long s_countdown = 0;   // 0: disarmed
+long s_countdown = 0; // 0: disarmed
 long s_allocations = 0;
 long s_live = 0;
 

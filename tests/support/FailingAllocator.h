@@ -15,8 +15,8 @@ namespace failing_allocator
 void failAfter(long n);
 void disarm();
 bool armed();
-long allocations();   // successful allocations since the process started
-long liveBlocks();    // allocated minus freed
+long allocations(); // successful allocations since the process started
+long liveBlocks();  // allocated minus freed
 
 // Runs `operation` with the n-th allocation failing, for n = 1, 2, ... until
 // it completes without a failure; calls `check(n, failed)` after each run.

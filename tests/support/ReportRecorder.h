@@ -20,11 +20,15 @@ class ReportRecorder
 public:
     ReportRecorder()
     {
-        hmiplatform::setAssertReceiver([this](const hmiplatform::AssertReport& r) { reports.push_back(r); });
-        hmiplatform::setConsoleReceiver([this](const std::string& l) { consoleLines.push_back(l); });
-        hmiplatform::setBacktraceReceiver([this](const std::string& h) { backtraces.push_back(h); });
-        hmiplatform::setTraceReceiver(
-            [this](const char* scope, const std::string& l) { traces.push_back({scope, l}); });
+        hmiplatform::setAssertReceiver(
+            [this](const hmiplatform::AssertReport& r) { reports.push_back(r); });
+        hmiplatform::setConsoleReceiver(
+            [this](const std::string& l) { consoleLines.push_back(l); });
+        hmiplatform::setBacktraceReceiver(
+            [this](const std::string& h) { backtraces.push_back(h); });
+        hmiplatform::setTraceReceiver([this](const char* scope, const std::string& l) {
+            traces.push_back({scope, l});
+        });
     }
     ~ReportRecorder()
     {

@@ -23,12 +23,26 @@ constexpr unsigned int s_count = 30707;
 constexpr unsigned int s_lastOfRun1 = 5310;
 
 const char* const s_prefixes[eGfxIdTypeCount] = {
-    "eGfxIdWidget", "eGfxIdWidgetType", "eGfxIdLayout", "eGfxIdLayoutType",
-    "eGfxIdWidgetAnimation", "eGfxIdCompositeAnimation", "eGfxIdSlot", "eGfxIdScript",
-    "eGfxIdTrigger", "eGfxIdSignal", "eGfxIdParameter", "eGfxIdNodeParameter",
-    "eGfxIdLayoutGroup", "eGfxIdLayoutState", "eGfxIdUIComponentAction",
-    "eGfxIdImportDefinition", "eGfxIdParameterValue", "eGfxIdLayoutElementTemplate",
-    "eGfxIdCurve", "eGfxIdTextProperty",
+    "eGfxIdWidget",
+    "eGfxIdWidgetType",
+    "eGfxIdLayout",
+    "eGfxIdLayoutType",
+    "eGfxIdWidgetAnimation",
+    "eGfxIdCompositeAnimation",
+    "eGfxIdSlot",
+    "eGfxIdScript",
+    "eGfxIdTrigger",
+    "eGfxIdSignal",
+    "eGfxIdParameter",
+    "eGfxIdNodeParameter",
+    "eGfxIdLayoutGroup",
+    "eGfxIdLayoutState",
+    "eGfxIdUIComponentAction",
+    "eGfxIdImportDefinition",
+    "eGfxIdParameterValue",
+    "eGfxIdLayoutElementTemplate",
+    "eGfxIdCurve",
+    "eGfxIdTextProperty",
 };
 
 // Longer than the prefix, begins with it, '_' right after it.
@@ -104,6 +118,7 @@ TEST(ReferenceTable, EachTypeCountAndIndexRange)
         EGfxIdentifierType type;
         Range range;
     };
+    // clang-format off
     const Case cases[] = {
         {eGfxIdWidget, {2420, 5169, 30706}},
         {eGfxIdWidgetType, {1537, 4980, 28428}},
@@ -126,6 +141,7 @@ TEST(ReferenceTable, EachTypeCountAndIndexRange)
         {eGfxIdCurve, {1453, 5539, 6991}},
         {eGfxIdTextProperty, {10, 4942, 4951}},
     };
+    // clang-format on
     unsigned int total = 0;
     for (const Case& c : cases)
     {
@@ -148,6 +164,7 @@ TEST(ReferenceTable, EachTypeBlockInEachRun)
         Range run1;
         Range run2;
     };
+    // clang-format off
     const Case cases[] = {
         {eGfxIdCompositeAnimation, {8, 1, 8}, {228, 5311, 5538}},
         {eGfxIdCurve, {0, 0, 0}, {1453, 5539, 6991}},
@@ -170,6 +187,7 @@ TEST(ReferenceTable, EachTypeBlockInEachRun)
         {eGfxIdLayoutType, {0, 0, 0}, {0, 0, 0}},
         {eGfxIdLayoutState, {0, 0, 0}, {0, 0, 0}},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         const char* prefix = s_prefixes[c.type];
@@ -264,8 +282,8 @@ TEST(ReferenceTable, NamesAreFreeTextOfTheDesignsCharacters)
     {
         for (const char c : entry(i))
         {
-            const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                               (c >= '0' && c <= '9');
+            const bool alnum =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
             ASSERT_TRUE(alnum || c == '_' || punctuation.find(c) != std::string::npos)
                 << i << ": " << entry(i);
             if (punctuation.find(c) != std::string::npos && seen.find(c) == std::string::npos)

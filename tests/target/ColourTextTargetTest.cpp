@@ -20,6 +20,7 @@ struct ColourCase
     CHmiColor colour;
 };
 
+// clang-format off
 const ColourCase s_colourCases[] = {
     {"ffffffff", true, CHmiColor(0xff, 0xff, 0xff, 0xff)},
     {"0ffffffff", true, CHmiColor(0xff, 0xff, 0xff, 0xff)},   // leading zeros add no bits
@@ -29,6 +30,7 @@ const ColourCase s_colourCases[] = {
     {"ffffffffffffffff", false, CHmiColor()},
     {"10000000000000000", false, CHmiColor()},
 };
+// clang-format on
 
 TEST(ColourTextOnTarget, ValuesAboveThirtyTwoBitsFailOnEveryTarget)
 {

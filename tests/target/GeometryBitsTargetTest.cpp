@@ -23,7 +23,7 @@ std::uint32_t bitsOf(float value)
     return bits;
 }
 
-constexpr std::uint32_t s_unwritten = 0x7FC0DEADu;   // a NaN no operation makes
+constexpr std::uint32_t s_unwritten = 0x7FC0DEADu; // a NaN no operation makes
 
 float unwrittenFloat()
 {
@@ -45,6 +45,7 @@ struct PlaneCase
     std::uint32_t x, y, z;
 };
 
+// clang-format off
 const PlaneCase s_planeCases[] = {
     {"along the normal, beyond the second point", {0, 0, 1}, -2, {0, 0, 0}, {0, 0, 1}, true, 0, true,
      0x00000000u, 0x00000000u, 0x40000000u},
@@ -73,6 +74,7 @@ const PlaneCase s_planeCases[] = {
     {"oblique normal, oblique line", {1, 2, 3}, 0.5f, {0.1f, 0.2f, 0.3f}, {-1.5f, 2.25f, 7}, true, 0, true,
      0x3EA9C2A3u, 0xBDC60582u, 0xBF2B6F85u},
 };
+// clang-format on
 
 TEST(GeometryBitsOnTarget, PlaneLineIntersectionAtTheToleranceBoundaries)
 {
@@ -81,8 +83,9 @@ TEST(GeometryBitsOnTarget, PlaneLineIntersectionAtTheToleranceBoundaries)
         const CHmiPlane plane(c.normal, c.distance);
         const float unwritten = unwrittenFloat();
         glm::vec3 r(unwritten, unwritten, unwritten);
-        const bool meets = c.defaultTolerance ? plane.IsIntersectingLine(r, c.first, c.second)
-                                              : plane.IsIntersectingLine(r, c.first, c.second, c.tolerance);
+        const bool meets = c.defaultTolerance
+                               ? plane.IsIntersectingLine(r, c.first, c.second)
+                               : plane.IsIntersectingLine(r, c.first, c.second, c.tolerance);
         ASSERT_EQ(meets, c.meets) << c.what;
         if (!meets)
         {
@@ -106,6 +109,7 @@ struct RayCase
     std::uint32_t distance;
 };
 
+// clang-format off
 const RayCase s_rayCases[] = {
     {"origin inside", {0.5f, 0.5f, 0.5f}, {1, 0, 0}, true, 0xBF000000u},
     {"box behind the origin", {2, 0.5f, 0.5f}, {1, 0, 0}, false, 0},
@@ -120,6 +124,7 @@ const RayCase s_rayCases[] = {
     {"oblique, entry on the x faces", {-3, 0.25f, 0.75f}, {3, 0.1f, -0.2f}, true, 0x3F800000u},
     {"oblique, entry rounded", {0.3f, -2, 0.7f}, {0.01f, 0.7f, 0.001f}, true, 0x4036DB6Eu},
 };
+// clang-format on
 
 TEST(GeometryBitsOnTarget, RayDistancesOfTheUnitBox)
 {
@@ -128,8 +133,10 @@ TEST(GeometryBitsOnTarget, RayDistancesOfTheUnitBox)
     {
         float distance = unwrittenFloat();
         ASSERT_EQ(box.intersectsWithRay(c.origin, c.direction, &distance), c.hits) << c.what;
-        EXPECT_EQ(bitsOf(distance), c.hits ? c.distance : s_unwritten) << c.what << ": " << distance;
-        EXPECT_EQ(box.intersectsWithRay(c.origin, c.direction, nullptr), c.hits) << c.what << ", no pointer";
+        EXPECT_EQ(bitsOf(distance), c.hits ? c.distance : s_unwritten)
+            << c.what << ": " << distance;
+        EXPECT_EQ(box.intersectsWithRay(c.origin, c.direction, nullptr), c.hits)
+            << c.what << ", no pointer";
     }
 }
 

@@ -42,7 +42,8 @@ std::uint32_t pointerBits(const void* p)
 #if UINTPTR_MAX == 0xFFFFFFFFu
     return static_cast<std::uint32_t>(value);
 #else
-    return static_cast<std::uint32_t>(value) ^ static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32);
+    return static_cast<std::uint32_t>(value) ^
+           static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32);
 #endif
 }
 
@@ -54,19 +55,22 @@ struct HomeCase
 };
 
 // Values computed outside the code from the mixing steps.
+// clang-format off
 const HomeCase s_homeCases[] = {
     {0x00000001u, 0x31251BA7u, 39},  {0x00000010u, 0x399D78AEu, 46}, {0x00001000u, 0xB32EEB2Fu, 47},
     {0x0000103Cu, 0xDAC77E8Cu, 12},  {0x0000107Cu, 0x24C4720Cu, 12}, {0x7FFFFFFFu, 0xBE48BADEu, 94},
     {0x80000000u, 0x3D5A6175u, 117}, {0xFFFFFFFFu, 0x2028884Fu, 79}, {0xBEEF0000u, 0x488F068Au, 10},
     {0x12345678u, 0x055CCACEu, 78},
 };
+// clang-format on
 
 TEST(ListenerSetHomeSlotOnTarget, ThirtyTwoBitValuesMixAsComputedOutsideTheCode)
 {
     for (const HomeCase& c : s_homeCases)
     {
         // A 32-bit value is a pointer value on every target; never dereferenced.
-        IGfxDataObserver* const p = reinterpret_cast<IGfxDataObserver*>(static_cast<std::uintptr_t>(c.value));
+        IGfxDataObserver* const p =
+            reinterpret_cast<IGfxDataObserver*>(static_cast<std::uintptr_t>(c.value));
         EXPECT_EQ(TSet::homeSlotHash(p), c.hash) << std::hex << c.value;
         EXPECT_EQ(TSet::homeSlot(p, 128), c.slotOf128) << std::hex << c.value;
         EXPECT_EQ(mix(c.value), c.hash) << "the model's own mix";
@@ -193,7 +197,7 @@ TEST_F(ListenerSetRealPointers, HashTableLayoutFollowsTheHomeSlotsOfThisProcess)
             model.insert(p);
         expectSameTable(set, model, "after an insertion");
     }
-    ASSERT_EQ(set.capacity(), 1024u);   // 300 elements: more than 256, at most 512
+    ASSERT_EQ(set.capacity(), 1024u); // 300 elements: more than 256, at most 512
 
     // Erase every third element, in an order unlike the insertion order.
     for (std::size_t k = m_order.size(); k-- > 0;)

@@ -21,6 +21,7 @@ struct HashCase
     std::uint32_t hash;
 };
 
+// clang-format off
 const HashCase s_hashCases[] = {
     {"", 0x00000000u},
     {"a", 0x9E377A1Au},
@@ -37,14 +38,15 @@ const HashCase s_hashCases[] = {
     {"\xc3\xa9t\xc3\xa9", 0x5C8BF752u},
     {"\x01\xfe\x80\x7f", 0x48196A30u},
 };
+// clang-format on
 
 TEST(RegistryHashOnTarget, MatchesTheRecipeComputedOutsideTheCode)
 {
     const CGfxIdentifierRegistry::ihash hash;
     for (const HashCase& c : s_hashCases)
     {
-        EXPECT_EQ(hash(c.name), c.hash) << "name of " << std::string(c.name).size() << " bytes: \"" << c.name
-                                        << "\"";
+        EXPECT_EQ(hash(c.name), c.hash)
+            << "name of " << std::string(c.name).size() << " bytes: \"" << c.name << "\"";
     }
 }
 

@@ -49,6 +49,7 @@ struct Vec3Case
     std::streamoff position;
 };
 
+// clang-format off
 const Vec3Case vec3Cases[] = {
     {"junk before, tail after", "junk [1 2 3] tail", true, {1, 2, 3}, 12},
     {"stops just past the first token", "[1 2 3] [4 5 6]", true, {1, 2, 3}, 7},
@@ -67,6 +68,7 @@ const Vec3Case vec3Cases[] = {
     {"infinity is not read back", "[inf 2 3]", false, {0, U, U}, 1},
     {"empty input", "", false, {U, U, U}, 0},
 };
+// clang-format on
 
 TEST(BracketReader, Vec3Cases)
 {
@@ -93,12 +95,14 @@ TEST(BracketReader, Vec4TakesFourComponents)
         glm::vec4 expected;
         std::streamoff position;
     };
+    // clang-format off
     const Case cases[] = {
         {"[1 2 3 4]", true, {1, 2, 3, 4}, 9},
         {"x[1 2 3 4 5]y", true, {1, 2, 3, 4}, 12},
         {"[1 2 3]", false, {1, 2, 3, 0}, 6},
         {"[1 2 3 4", false, {U, U, U, U}, 8},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
@@ -148,6 +152,7 @@ struct Mat3Case
     std::streamoff position;
 };
 
+// clang-format off
 const Mat3Case mat3Cases[] = {
     {"identity", "[[1 0 0][0 1 0][0 0 1]]", true, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 23},
     {"missing column taken from after the token", "[[1 2 3][4 5 6]] [7 8 9]", true,
@@ -162,6 +167,7 @@ const Mat3Case mat3Cases[] = {
      16},
     {"no outer closing bracket", "[[1 2 3][4 5 6][7 8 9]", false, {{U, U, U}, {U, U, U}, {U, U, U}}, 22},
 };
+// clang-format on
 
 TEST(BracketReader, Mat3Cases)
 {
@@ -229,6 +235,7 @@ struct BoxCase
     std::streamoff position;
 };
 
+// clang-format off
 const BoxCase boxCases[] = {
     {"two corners", "[[0 0 0][1 2 3]]", true, {0, 0, 0}, {1, 2, 3}, 16},
     {"corners kept as they stand, unreordered", "[[5 5 5][0 0 0]]", true, {5, 5, 5}, {0, 0, 0}, 16},
@@ -240,6 +247,7 @@ const BoxCase boxCases[] = {
     {"no outer closing bracket, untouched", "[[1 2 3][4 5 6]", false, {U, U, U}, {-U, -U, -U}, 15},
     {"no bracket, untouched", "1 2 3 4 5 6", false, {U, U, U}, {-U, -U, -U}, 11},
 };
+// clang-format on
 
 TEST(BracketReader, BoxCases)
 {

@@ -41,12 +41,14 @@ TEST(BracketWriter, VectorsUnderDefaultSettings)
         glm::vec3 value;
         const char* text;
     };
+    // clang-format off
     const Case cases[] = {
         {{1.0f, 0.5f, -3.0f}, "[1 0.5 -3]"},
         {{123.4567f, 0.0000001f, 0.0f}, "[123.457 1e-07 0]"},
         {{-0.0f, 1.0f / 3.0f, 1e20f}, "[-0 0.333333 1e+20]"},
         {{kInf, -kInf, kNaN}, "[inf -inf nan]"},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         EXPECT_EQ(written(c.value), c.text);
@@ -90,8 +92,8 @@ TEST(BracketWriter, BoxesAsMinimumThenMaximum)
 TEST(BracketWriter, FieldWidthPadsOnlyTheOpeningBracket)
 {
     std::ostringstream os;
-    os << std::setw(4) << glm::vec3(1.0f, 2.0f, 3.0f) << "|" << std::setw(3) << glm::mat3(1.0f) << "|"
-       << std::setw(2) << glm::vec4(0.0f) << "|" << std::setw(5) << std::setfill('*')
+    os << std::setw(4) << glm::vec3(1.0f, 2.0f, 3.0f) << "|" << std::setw(3) << glm::mat3(1.0f)
+       << "|" << std::setw(2) << glm::vec4(0.0f) << "|" << std::setw(5) << std::setfill('*')
        << CHmiAxisAlignedBoundingBox(glm::vec3(0.0f), glm::vec3(1.0f));
     EXPECT_EQ(os.str(), "   [1 2 3]|  [[1 0 0][0 1 0][0 0 1]]| [0 0 0 0]|****[[0 0 0][1 1 1]]");
 }

@@ -6,8 +6,8 @@
 
 #include <glm/vec3.hpp>
 
-#include <ios>
 #include <iomanip>
+#include <ios>
 #include <sstream>
 #include <string>
 
@@ -17,8 +17,8 @@ namespace
 std::string channelsOf(const CHmiColor& color)
 {
     std::ostringstream os;
-    os << unsigned(color.channel(0)) << "," << unsigned(color.channel(1)) << "," << unsigned(color.channel(2))
-       << "," << unsigned(color.channel(3));
+    os << unsigned(color.channel(0)) << "," << unsigned(color.channel(1)) << ","
+       << unsigned(color.channel(2)) << "," << unsigned(color.channel(3));
     return os.str();
 }
 
@@ -29,6 +29,7 @@ TEST(ColourWriter, EightZeroPaddedHexDigitsFirstChannelFirst)
         CHmiColor color;
         const char* text;
     };
+    // clang-format off
     const Case cases[] = {
         {{0xff, 0x80, 0x00, 0xc0}, "ff8000c0"},
         {{0x00, 0x00, 0x00, 0x01}, "00000001"},
@@ -37,6 +38,7 @@ TEST(ColourWriter, EightZeroPaddedHexDigitsFirstChannelFirst)
         {{0xff, 0xff, 0xff, 0xff}, "ffffffff"},
         {{0x80, 0x00, 0x00, 0x00}, "80000000"},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         std::ostringstream os;
@@ -54,6 +56,7 @@ TEST(ColourWriter, CallersCaseBasePrefixAndAdjustmentStillApply)
         CHmiColor color;
         const char* text;
     };
+    // clang-format off
     const Case cases[] = {
         {"upper case", std::ios::uppercase, {0xff, 0x80, 0x00, 0xc0}, "FF8000C0"},
         {"left adjusted: the zeros go on the right", std::ios::left, {0, 0, 0, 1}, "10000000"},
@@ -61,6 +64,7 @@ TEST(ColourWriter, CallersCaseBasePrefixAndAdjustmentStillApply)
         {"prefix, default adjustment", std::ios::showbase, {0, 0, 0, 1}, "000000x1"},
         {"prefix on a full number", std::ios::showbase | std::ios::uppercase, {0xab, 0, 0, 0}, "0XAB000000"},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -94,6 +98,7 @@ TEST(ColourReader, TakesOneHexNumberHighDigitsMissingAsZero)
         CHmiColor expected;
         std::string rest;
     };
+    // clang-format off
     const Case cases[] = {
         {"ff8000c0", {0xff, 0x80, 0x00, 0xc0}, ""},
         {"ff", {0, 0, 0, 0xff}, ""},
@@ -104,6 +109,7 @@ TEST(ColourReader, TakesOneHexNumberHighDigitsMissingAsZero)
         {"abcg", {0, 0, 0x0a, 0xbc}, "g"},
         {"1[2]", {0, 0, 0, 1}, "[2]"},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
@@ -167,7 +173,8 @@ TEST(ColourReader, LeavesTheHexBaseOnTheStream)
 TEST(ColourStream, WrittenColoursReadBack)
 {
     std::stringstream ss;
-    const CHmiColor colours[] = {{0, 0, 0, 0}, {0xff, 0x80, 0x00, 0xc0}, {0, 0, 0, 1}, {0xfe, 0xdc, 0xba, 0x98}};
+    const CHmiColor colours[] = {
+        {0, 0, 0, 0}, {0xff, 0x80, 0x00, 0xc0}, {0, 0, 0, 1}, {0xfe, 0xdc, 0xba, 0x98}};
     for (const CHmiColor& c : colours)
     {
         ss << c << " ";

@@ -42,10 +42,12 @@ public:
 
     float next()
     {
+        // clang-format off
         static const float hard[] = {
             0.0f, -0.0f, FLT_MIN, -FLT_MIN, FLT_MAX, -FLT_MAX, std::numeric_limits<float>::denorm_min(),
             -std::numeric_limits<float>::denorm_min(), floatOfBits(0x007fffffu), 1.0f / 3.0f, 0.1f, 1e-40f,
         };
+        // clang-format on
         const std::uint32_t pick = m_engine();
         if (pick % 8 == 0)
         {
@@ -68,8 +70,8 @@ private:
 std::string describe(float value)
 {
     std::ostringstream os;
-    os << std::setprecision(std::numeric_limits<float>::max_digits10) << value << " (bits " << std::hex
-       << bitsOf(value) << ")";
+    os << std::setprecision(std::numeric_limits<float>::max_digits10) << value << " (bits "
+       << std::hex << bitsOf(value) << ")";
     return os.str();
 }
 
@@ -95,7 +97,8 @@ TEST(RandomText, MaxDigitsRoundTripIsBitIdentical)
         box.setMaximum(glm::vec3(source.next(), source.next(), source.next()));
 
         std::stringstream ss;
-        ss << std::setprecision(std::numeric_limits<float>::max_digits10) << v3 << v4 << m3 << m4 << box;
+        ss << std::setprecision(std::numeric_limits<float>::max_digits10) << v3 << v4 << m3 << m4
+           << box;
         const std::string text = ss.str();
 
         glm::vec3 r3;
@@ -122,15 +125,18 @@ TEST(RandomText, MaxDigitsRoundTripIsBitIdentical)
 TEST(RandomText, EveryFiniteFloatClassRoundTrips)
 {
     // one of each kind, so that a failure names it
+    // clang-format off
     const float values[] = {
         -0.0f, std::numeric_limits<float>::denorm_min(), floatOfBits(0x007fffffu), FLT_MIN, FLT_MAX, -FLT_MAX,
         1.0f / 3.0f, 16777217.0f, 3.4028233e38f,
     };
+    // clang-format on
     for (float value : values)
     {
         SCOPED_TRACE(describe(value));
         std::stringstream ss;
-        ss << std::setprecision(std::numeric_limits<float>::max_digits10) << glm::vec3(value, -value, value);
+        ss << std::setprecision(std::numeric_limits<float>::max_digits10)
+           << glm::vec3(value, -value, value);
         glm::vec3 back(kUntouched);
         ASSERT_TRUE(ss >> back);
         EXPECT_TRUE(sameBits(back, glm::vec3(value, -value, value))) << ss.str();
@@ -158,8 +164,8 @@ TEST(RandomText, ColoursRoundTrip)
     for (int i = 0; i < 500; ++i)
     {
         const std::uint32_t bits = engine();
-        colours.emplace_back(std::uint8_t(bits >> 24), std::uint8_t(bits >> 16), std::uint8_t(bits >> 8),
-                             std::uint8_t(bits));
+        colours.emplace_back(std::uint8_t(bits >> 24), std::uint8_t(bits >> 16),
+                             std::uint8_t(bits >> 8), std::uint8_t(bits));
         ss << colours.back() << (i % 2 == 0 ? " " : "\n");
     }
     for (const CHmiColor& colour : colours)
@@ -202,12 +208,21 @@ std::string junk(std::mt19937& engine)
     {
         switch (engine() % 5)
         {
-        case 0: os << glm::vec3(source.next(), source.next(), source.next()); break;
-        case 1: os << glm::vec4(source.next(), source.next(), source.next(), source.next()); break;
-        case 2: os << glm::mat3(source.next()); break;
-        case 3: os << glm::mat4(source.next()); break;
+        case 0:
+            os << glm::vec3(source.next(), source.next(), source.next());
+            break;
+        case 1:
+            os << glm::vec4(source.next(), source.next(), source.next(), source.next());
+            break;
+        case 2:
+            os << glm::mat3(source.next());
+            break;
+        case 3:
+            os << glm::mat4(source.next());
+            break;
         default:
-            os << CHmiAxisAlignedBoundingBox(glm::vec3(source.next(), 0.0f, 1.0f), glm::vec3(source.next()));
+            os << CHmiAxisAlignedBoundingBox(glm::vec3(source.next(), 0.0f, 1.0f),
+                                             glm::vec3(source.next()));
             break;
         }
         os << std::string(engine() % 3, ' ');
@@ -218,9 +233,15 @@ std::string junk(std::mt19937& engine)
         const std::size_t at = engine() % text.size();
         switch (engine() % 3)
         {
-        case 0: text[at] = junkChar(); break;
-        case 1: text.insert(at, 1, junkChar()); break;
-        default: text.erase(at, 1); break;
+        case 0:
+            text[at] = junkChar();
+            break;
+        case 1:
+            text.insert(at, 1, junkChar());
+            break;
+        default:
+            text.erase(at, 1);
+            break;
         }
     }
     return text;
@@ -231,7 +252,8 @@ std::string junk(std::mt19937& engine)
 // bracket beyond where it started, and that a read whose scan found no token
 // left its target untouched. Returns the number of good reads.
 template <typename T>
-int readAll(const std::string& text, const T& untouched, const std::function<bool(const T&, const T&)>& same)
+int readAll(const std::string& text, const T& untouched,
+            const std::function<bool(const T&, const T&)>& same)
 {
     std::istringstream is(text);
     int good = 0;
@@ -279,9 +301,11 @@ TEST(RandomText, JunkNeverBreaksAReader)
         return sameBits(a[0], b[0]) && sameBits(a[1], b[1]) && sameBits(a[2], b[2]);
     };
     const auto sameMat4 = [](const glm::mat4& a, const glm::mat4& b) {
-        return sameBits(a[0], b[0]) && sameBits(a[1], b[1]) && sameBits(a[2], b[2]) && sameBits(a[3], b[3]);
+        return sameBits(a[0], b[0]) && sameBits(a[1], b[1]) && sameBits(a[2], b[2]) &&
+               sameBits(a[3], b[3]);
     };
-    const auto sameBox = [](const CHmiAxisAlignedBoundingBox& a, const CHmiAxisAlignedBoundingBox& b) {
+    const auto sameBox = [](const CHmiAxisAlignedBoundingBox& a,
+                            const CHmiAxisAlignedBoundingBox& b) {
         return sameBits(a.getMinimum(), b.getMinimum()) && sameBits(a.getMaximum(), b.getMaximum());
     };
     CHmiAxisAlignedBoundingBox untouchedBox;
@@ -295,9 +319,10 @@ TEST(RandomText, JunkNeverBreaksAReader)
         SCOPED_TRACE(text);
         goodReads += readAll<glm::vec3>(text, untouched3, same3);
         goodReads += readAll<glm::vec4>(text, untouched4, same4);
-        goodReads += readAll<glm::mat3>(text, glm::mat3(untouched3, untouched3, untouched3), sameMat3);
         goodReads +=
-            readAll<glm::mat4>(text, glm::mat4(untouched4, untouched4, untouched4, untouched4), sameMat4);
+            readAll<glm::mat3>(text, glm::mat3(untouched3, untouched3, untouched3), sameMat3);
+        goodReads += readAll<glm::mat4>(
+            text, glm::mat4(untouched4, untouched4, untouched4, untouched4), sameMat4);
         goodReads += readAll<CHmiAxisAlignedBoundingBox>(text, untouchedBox, sameBox);
 
         std::istringstream is(text);

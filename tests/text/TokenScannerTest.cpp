@@ -25,6 +25,7 @@ struct ScanCase
     std::streamoff end;   // the balancing closing character
 };
 
+// clang-format off
 const ScanCase scanCases[] = {
     {"nested", "pq[r[s]t]u", '[', ']', 0, true, 3, 8},
     {"closing brackets before the token are skipped", "]]x[y]", '[', ']', 0, true, 4, 5},
@@ -39,6 +40,7 @@ const ScanCase scanCases[] = {
     {"empty input", "", '[', ']', 0, false, 0, 0},
     {"opening equal to closing never balances", "|a|b|", '|', '|', 0, false, 0, 0},
 };
+// clang-format on
 
 TEST(TokenScanner, MeasuresTheTokenAndLeavesTheStreamWhereItWas)
 {
@@ -59,7 +61,8 @@ TEST(TokenScanner, MeasuresTheTokenAndLeavesTheStreamWhereItWas)
         EXPECT_TRUE(is.good());
         EXPECT_EQ(std::streamoff(is.tellg()), c.entry);
         // nothing consumed: the next character is the one at the entry position
-        EXPECT_EQ(is.get(), std::char_traits<char>::to_int_type(c.text[static_cast<std::size_t>(c.entry)]));
+        EXPECT_EQ(is.get(),
+                  std::char_traits<char>::to_int_type(c.text[static_cast<std::size_t>(c.entry)]));
     }
 }
 

@@ -233,7 +233,8 @@ int run(const std::vector<std::string>& args)
         return usageError("unknown command '" + command + "'");
     if (operands != 2)
         return usageError("'" + command + "' takes TYPE and " + (command == "id" ? "NAME" : "ID") +
-                          ", got " + std::to_string(operands) + " argument" + (operands == 1 ? "" : "s"));
+                          ", got " + std::to_string(operands) + " argument" +
+                          (operands == 1 ? "" : "s"));
 
     unsigned int type = 0;
     if (!parseType(args[next + 1], type))
@@ -244,7 +245,8 @@ int run(const std::vector<std::string>& args)
 
     unsigned int id = 0;
     if (!parseId(args[next + 2], id))
-        return usageError("'" + args[next + 2] + "' is not an identifier (a number from 0 to 4294967295)");
+        return usageError("'" + args[next + 2] +
+                          "' is not an identifier (a number from 0 to 4294967295)");
     return printName(type, id);
 }
 

@@ -18,8 +18,12 @@ struct TypeName
 
 // The prefix is spelled by the enumerator itself, so it cannot drift from
 // EGfxIdentifierType.
-#define GFXIDGEN_TYPE(enumerator) {enumerator, #enumerator}
+#define GFXIDGEN_TYPE(enumerator)                                                                  \
+    {                                                                                              \
+        enumerator, #enumerator                                                                    \
+    }
 
+// clang-format off
 constexpr TypeName s_typeNames[] = {
     GFXIDGEN_TYPE(eGfxIdWidget),
     GFXIDGEN_TYPE(eGfxIdWidgetType),
@@ -42,6 +46,7 @@ constexpr TypeName s_typeNames[] = {
     GFXIDGEN_TYPE(eGfxIdCurve),
     GFXIDGEN_TYPE(eGfxIdTextProperty),
 };
+// clang-format on
 
 #undef GFXIDGEN_TYPE
 
@@ -179,7 +184,8 @@ void CDesignTable::addRun(const std::string& fileName, std::string_view contents
                 m_sizeLimitReported = true;
                 addError(file, lineNumber,
                          "too many entries: the table, entry 0 included, must stay below " +
-                             std::to_string(m_sizeLimit) + " entries, where dynamic identifiers begin");
+                             std::to_string(m_sizeLimit) +
+                             " entries, where dynamic identifiers begin");
             }
             continue;
         }

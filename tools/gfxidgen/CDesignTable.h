@@ -53,33 +53,18 @@ public:
     // sorted, so that later runs are still checked for duplicates.
     void addRun(const std::string& fileName, std::string_view contents);
 
-    bool hasErrors() const
-    {
-        return m_errorCount != 0;
-    }
+    bool hasErrors() const { return m_errorCount != 0; }
 
     // All errors found so far, of which getErrors() keeps the first
     // s_maxKeptErrors, in the order of the files and lines.
-    std::size_t getErrorCount() const
-    {
-        return m_errorCount;
-    }
-    const std::vector<std::string>& getErrors() const
-    {
-        return m_errors;
-    }
+    std::size_t getErrorCount() const { return m_errorCount; }
+    const std::vector<std::string>& getErrors() const { return m_errors; }
 
     // The table: entry 0, then the runs. Its index is the static identifier.
-    const std::vector<std::string>& getEntries() const
-    {
-        return m_entries;
-    }
+    const std::vector<std::string>& getEntries() const { return m_entries; }
 
     // The number of entries of each run, in the order the runs were added.
-    const std::vector<std::size_t>& getRunSizes() const
-    {
-        return m_runSizes;
-    }
+    const std::vector<std::size_t>& getRunSizes() const { return m_runSizes; }
 
 private:
     struct Location

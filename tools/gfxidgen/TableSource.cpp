@@ -84,7 +84,9 @@ std::string writeTableSource(const std::vector<std::string>& entries,
            "\n"
            "namespace\n"
            "{\n"
-           "constexpr std::uint32_t s_idCount = " + count + "u;\n"
+           "constexpr std::uint32_t s_idCount = " +
+           count +
+           "u;\n"
            "static_assert(sizeof(s_idNames) / sizeof(s_idNames[0]) == s_idCount,\n"
            "              \"the count must be the number of entries\");\n"
            "} // namespace\n"

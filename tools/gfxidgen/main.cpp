@@ -21,17 +21,16 @@ namespace
 constexpr int s_exitInvalid = 1;
 constexpr int s_exitUsage = 2;
 
-const char s_usage[] =
-    "usage: gfxidgen -o OUTPUT.cpp FILE...\n"
-    "\n"
-    "Writes the static identifier table generated from the design files to\n"
-    "OUTPUT.cpp: entry 0, then each file's entries sorted in byte order, the\n"
-    "files in the order given. Each file holds one entry a line, such as\n"
-    "  eGfxIdWidget_Main|Header:Title\n"
-    "Nothing is written when any line is invalid.\n"
-    "\n"
-    "  -o OUTPUT.cpp   the source file to write\n"
-    "  -h, --help      show this text\n";
+const char s_usage[] = "usage: gfxidgen -o OUTPUT.cpp FILE...\n"
+                       "\n"
+                       "Writes the static identifier table generated from the design files to\n"
+                       "OUTPUT.cpp: entry 0, then each file's entries sorted in byte order, the\n"
+                       "files in the order given. Each file holds one entry a line, such as\n"
+                       "  eGfxIdWidget_Main|Header:Title\n"
+                       "Nothing is written when any line is invalid.\n"
+                       "\n"
+                       "  -o OUTPUT.cpp   the source file to write\n"
+                       "  -h, --help      show this text\n";
 
 int usageError(const std::string& what)
 {
@@ -59,7 +58,8 @@ bool readFile(const std::string& path, std::string& contents)
     std::fclose(file);
     if (failed)
     {
-        std::fprintf(stderr, "%s: error: cannot read: %s\n", path.c_str(), std::strerror(readErrno));
+        std::fprintf(stderr, "%s: error: cannot read: %s\n", path.c_str(),
+                     std::strerror(readErrno));
         return false;
     }
     return true;
@@ -184,7 +184,8 @@ int main(int argc, char** argv)
         return s_exitInvalid;
     }
 
-    if (!writeFileAtomically(output, gfxidgen::writeTableSource(table.getEntries(), table.getRunSizes())))
+    if (!writeFileAtomically(output,
+                             gfxidgen::writeTableSource(table.getEntries(), table.getRunSizes())))
     {
         return s_exitInvalid;
     }

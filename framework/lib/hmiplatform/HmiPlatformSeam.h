@@ -25,9 +25,9 @@ struct AssertReport
     std::uint32_t line = 0;
     std::string function;
     bool flag = false;
-    bool hasMessage = false;   // false: the caller passed a null format
-    std::string format;        // the format as passed, when hasMessage
-    std::string message;       // the format expanded with its arguments
+    bool hasMessage = false; // false: the caller passed a null format
+    std::string format;      // the format as passed, when hasMessage
+    std::string message;     // the format expanded with its arguments
     // The argument after the message's own arguments, read as an int. The
     // reporting convention passes 0 there; only read when hasMessage.
     int trailingArgument = -1;
@@ -39,7 +39,7 @@ using TraceReceiver = std::function<void(const char* scopeName, const std::strin
 
 void setAssertReceiver(AssertReceiver receiver);
 void setConsoleReceiver(LineReceiver receiver);
-void setBacktraceReceiver(LineReceiver receiver);   // gets the header
+void setBacktraceReceiver(LineReceiver receiver); // gets the header
 void setTraceReceiver(TraceReceiver receiver);
 
 // The scope entry of that name, or null if no loaded library defines one.

@@ -142,8 +142,7 @@ void HmiAssertComment(const char* expression, const char* file, std::uint32_t li
     }
     std::fprintf(stderr, "ASSERTION FAILED: %s at %s:%u in %s%s%s\n", report.expression.c_str(),
                  report.file.c_str(), static_cast<unsigned int>(report.line),
-                 report.function.c_str(), report.hasMessage ? ": " : "",
-                 report.message.c_str());
+                 report.function.c_str(), report.hasMessage ? ": " : "", report.message.c_str());
 }
 
 void printStrF(const char* format, ...)

@@ -15,8 +15,8 @@ struct tagZRK_ScopeEntry
 {
     const char* name;
     std::uint8_t levelMask;
-    tagZRK_ScopeEntry* next;   // process-wide list of entries
-    unsigned int openUses;     // scope uses currently open
+    tagZRK_ScopeEntry* next; // process-wide list of entries
+    unsigned int openUses;   // scope uses currently open
 };
 
 class ZRK_CppScopeEntry : public tagZRK_ScopeEntry
@@ -47,8 +47,8 @@ void ZRK_trace(tagZRK_ScopeEntry& entry, const char* format, ...);
 // Level mask bits that the library tests at its trace points.
 enum : std::uint8_t
 {
-    ZRK_LEVEL_TRACE = 0x04,    // record with ZRK_trace
-    ZRK_LEVEL_CONSOLE = 0x40   // print with printStrF
+    ZRK_LEVEL_TRACE = 0x04,  // record with ZRK_trace
+    ZRK_LEVEL_CONSOLE = 0x40 // print with printStrF
 };
 
 #endif

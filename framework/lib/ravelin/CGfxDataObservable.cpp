@@ -133,8 +133,9 @@ void CGfxDataObservable::unregisterListener(IGfxDataObserver* listener)
 {
     if (m_listenersGuard)
     {
-        HmiAssertComment("m_listenersGuard == false", __FILE__, __LINE__, "unregisterListener", false,
-                         "[CGfxDataObservable::unregisterListener] listener guard active.", 0);
+        HmiAssertComment("m_listenersGuard == false", __FILE__, __LINE__, "unregisterListener",
+                         false, "[CGfxDataObservable::unregisterListener] listener guard active.",
+                         0);
         return;
     }
     if (listener == nullptr)
@@ -151,12 +152,13 @@ void CGfxDataObservable::trigger() const
     }
     if (m_loopGuard)
     {
-        HmiAssertComment("!m_loopGuard", __FILE__, __LINE__, "trigger", false, "loop in observable detected", 0);
+        HmiAssertComment("!m_loopGuard", __FILE__, __LINE__, "trigger", false,
+                         "loop in observable detected", 0);
         dumpBacktrace("ASSERTION FAILED: !m_loopGuard");
         if (m_passDepth > s_maxNestedPasses)
         {
-            HmiAssertComment("m_passDepth <= s_maxNestedPasses", __FILE__, __LINE__, "trigger", false,
-                             "too many nested notification passes: pass skipped", 0);
+            HmiAssertComment("m_passDepth <= s_maxNestedPasses", __FILE__, __LINE__, "trigger",
+                             false, "too many nested notification passes: pass skipped", 0);
             return;
         }
     }
@@ -173,8 +175,9 @@ void CGfxDataObservable::transferObservers(IGfxDataObservable* target)
 {
     if (m_listenersGuard)
     {
-        HmiAssertComment("m_listenersGuard == false", __FILE__, __LINE__, "transferObservers", false,
-                         "[CGfxDataObservable::transferObservers] listener guard active.", 0);
+        HmiAssertComment("m_listenersGuard == false", __FILE__, __LINE__, "transferObservers",
+                         false, "[CGfxDataObservable::transferObservers] listener guard active.",
+                         0);
     }
     if (target == nullptr || m_listenersGuard || target == this)
         return;
@@ -196,8 +199,8 @@ void CGfxDataObservable::freeze()
     {
         // The count stays at its maximum: a wrap to -128 would still count as
         // frozen, but no number of unfreezes would match any more.
-        HmiAssertComment("m_frozen < std::numeric_limits<Int8>::max()", __FILE__, __LINE__, "freeze", false,
-                         "reached maximum of freeze count", 0);
+        HmiAssertComment("m_frozen < std::numeric_limits<Int8>::max()", __FILE__, __LINE__,
+                         "freeze", false, "reached maximum of freeze count", 0);
         return;
     }
     ++m_frozen;

@@ -52,7 +52,8 @@ CGfxIdentifierRegistry* s_outOfRangeInstance = nullptr;
 
 // Built by the library's static initialisers; the trace framework may change
 // their masks at any time, so each trace point reads the mask afresh.
-ZRK_CppScopeEntry s_constructionScope("Ravelin_CGfxIdentifierRegistry_CGfxIdentifierRegistry", 0x3C);
+ZRK_CppScopeEntry s_constructionScope("Ravelin_CGfxIdentifierRegistry_CGfxIdentifierRegistry",
+                                      0x3C);
 ZRK_CppScopeEntry s_dynamicIdScope("Ravelin_CGfxIdentifierRegistry_getOrCreateId", 0x00);
 
 // An entry belongs to the type when it extends the prefix with '_'. strncmp
@@ -79,7 +80,8 @@ std::uint32_t CGfxIdentifierRegistry::ihash::operator()(const char* name) const 
     return hash;
 }
 
-bool CGfxIdentifierRegistry::iequal_to::operator()(const char* left, const char* right) const noexcept
+bool CGfxIdentifierRegistry::iequal_to::operator()(const char* left,
+                                                   const char* right) const noexcept
 {
     return std::strcmp(left, right) == 0;
 }
@@ -118,7 +120,8 @@ CGfxIdentifierRegistry::CGfxIdentifierRegistry(const char* typePrefix)
     std::vector<std::uint32_t> indices;
     for (std::uint32_t index = 0; index < entryCount; ++index)
     {
-        if (belongsToType(GfxIdentifiers::getStaticParameterString(index), typePrefix, prefixLength))
+        if (belongsToType(GfxIdentifiers::getStaticParameterString(index), typePrefix,
+                          prefixLength))
             indices.push_back(index);
     }
     m_registeredNames.reserve(indices.size());

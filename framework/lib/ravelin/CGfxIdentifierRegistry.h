@@ -108,7 +108,7 @@ private:
     boost::unordered_set<const char*, ihash, iequal_to> m_registeredNames;
     boost::unordered_map<unsigned int, const char*> m_idToName;
     boost::unordered_map<const char*, unsigned int, ihash, iequal_to> m_nameToId;
-    std::vector<const char*> m_ownedNames;   // array-new copies, in order made
+    std::vector<const char*> m_ownedNames; // array-new copies, in order made
     std::uint32_t m_nextDynamicId;
 
     // Null until the first getInstance(); then eGfxIdTypeCount slots, each

@@ -10,12 +10,13 @@ const float s_infinity = std::numeric_limits<float>::infinity();
 } // namespace
 
 CHmiAxisAlignedBoundingBox::CHmiAxisAlignedBoundingBox()
-    : m_minimum(s_infinity, s_infinity, s_infinity)
-    , m_maximum(-s_infinity, -s_infinity, -s_infinity)
+    : m_minimum(s_infinity, s_infinity, s_infinity),
+      m_maximum(-s_infinity, -s_infinity, -s_infinity)
 {
 }
 
-CHmiAxisAlignedBoundingBox::CHmiAxisAlignedBoundingBox(const glm::vec3& first, const glm::vec3& second)
+CHmiAxisAlignedBoundingBox::CHmiAxisAlignedBoundingBox(const glm::vec3& first,
+                                                       const glm::vec3& second)
     : CHmiAxisAlignedBoundingBox()
 {
     addPoint(first);
@@ -24,13 +25,15 @@ CHmiAxisAlignedBoundingBox::CHmiAxisAlignedBoundingBox(const glm::vec3& first, c
 
 glm::vec3 CHmiAxisAlignedBoundingBox::getSize() const
 {
-    return glm::vec3(m_maximum.x - m_minimum.x, m_maximum.y - m_minimum.y, m_maximum.z - m_minimum.z);
+    return glm::vec3(m_maximum.x - m_minimum.x, m_maximum.y - m_minimum.y,
+                     m_maximum.z - m_minimum.z);
 }
 
 glm::vec3 CHmiAxisAlignedBoundingBox::getCenter() const
 {
     const glm::vec3 size = getSize();
-    return glm::vec3(m_minimum.x + 0.5f * size.x, m_minimum.y + 0.5f * size.y, m_minimum.z + 0.5f * size.z);
+    return glm::vec3(m_minimum.x + 0.5f * size.x, m_minimum.y + 0.5f * size.y,
+                     m_minimum.z + 0.5f * size.z);
 }
 
 bool CHmiAxisAlignedBoundingBox::isValid() const
@@ -66,7 +69,8 @@ CHmiAxisAlignedBoundingBox& CHmiAxisAlignedBoundingBox::operator+=(const glm::ve
     return *this;
 }
 
-CHmiAxisAlignedBoundingBox& CHmiAxisAlignedBoundingBox::operator+=(const CHmiAxisAlignedBoundingBox& other)
+CHmiAxisAlignedBoundingBox&
+CHmiAxisAlignedBoundingBox::operator+=(const CHmiAxisAlignedBoundingBox& other)
 {
     if (other.holdsNoPoint())
     {
@@ -81,9 +85,9 @@ CHmiAxisAlignedBoundingBox& CHmiAxisAlignedBoundingBox::operator+=(const CHmiAxi
 
 bool CHmiAxisAlignedBoundingBox::operator==(const CHmiAxisAlignedBoundingBox& other) const
 {
-    return m_minimum.x == other.m_minimum.x && m_minimum.y == other.m_minimum.y
-        && m_minimum.z == other.m_minimum.z && m_maximum.x == other.m_maximum.x
-        && m_maximum.y == other.m_maximum.y && m_maximum.z == other.m_maximum.z;
+    return m_minimum.x == other.m_minimum.x && m_minimum.y == other.m_minimum.y &&
+           m_minimum.z == other.m_minimum.z && m_maximum.x == other.m_maximum.x &&
+           m_maximum.y == other.m_maximum.y && m_maximum.z == other.m_maximum.z;
 }
 
 bool CHmiAxisAlignedBoundingBox::operator!=(const CHmiAxisAlignedBoundingBox& other) const
@@ -96,8 +100,9 @@ bool CHmiAxisAlignedBoundingBox::holdsNoPoint() const
     return m_minimum.x > m_maximum.x || m_minimum.y > m_maximum.y || m_minimum.z > m_maximum.z;
 }
 
-bool CHmiAxisAlignedBoundingBox::intersectsWithRay(
-    const glm::vec3& origin, const glm::vec3& direction, float* distance) const
+bool CHmiAxisAlignedBoundingBox::intersectsWithRay(const glm::vec3& origin,
+                                                   const glm::vec3& direction,
+                                                   float* distance) const
 {
     float tNear = -s_infinity;
     float tFar = s_infinity;

@@ -101,7 +101,8 @@ public:
     // is divided by. Every rejection is strict: an origin on a face with a
     // zero component on that axis, an exit at t = 0 and an entry equal to the
     // exit all count as hits, and a NaN never causes a rejection.
-    bool intersectsWithRay(const glm::vec3& origin, const glm::vec3& direction, float* distance) const;
+    bool intersectsWithRay(const glm::vec3& origin, const glm::vec3& direction,
+                           float* distance) const;
 
 private:
     // Inverted on some axis. NaN components never count as inverted.

@@ -1,17 +1,10 @@
 #include "ravelin/CHmiLine.h"
 
-CHmiLine::CHmiLine()
-    : m_firstPoint(0.0f, 0.0f, 0.0f)
-    , m_secondPoint(0.0f, 0.0f, 0.0f)
-{
-}
+CHmiLine::CHmiLine() : m_firstPoint(0.0f, 0.0f, 0.0f), m_secondPoint(0.0f, 0.0f, 0.0f) {}
 
 CHmiLine::CHmiLine(const glm::vec3& first, const glm::vec3& second)
-    : m_firstPoint(first)
-    , m_secondPoint(second)
+    : m_firstPoint(first), m_secondPoint(second)
 {
 }
 
-CHmiLine::~CHmiLine()
-{
-}
+CHmiLine::~CHmiLine() {}

@@ -3,21 +3,15 @@
 #include <cfloat>
 #include <cmath>
 
-CHmiPlane::CHmiPlane()
-    : m_normal(0.0f, 0.0f, 0.0f)
-    , m_distance(0.0f)
-{
-}
+CHmiPlane::CHmiPlane() : m_normal(0.0f, 0.0f, 0.0f), m_distance(0.0f) {}
 
 CHmiPlane::CHmiPlane(const glm::vec3& normal, float distance)
-    : m_normal(normal)
-    , m_distance(distance)
+    : m_normal(normal), m_distance(distance)
 {
 }
 
 CHmiPlane::CHmiPlane(const CHmiPlane& other)
-    : m_normal(other.m_normal)
-    , m_distance(other.m_distance)
+    : m_normal(other.m_normal), m_distance(other.m_distance)
 {
 }
 
@@ -31,9 +25,7 @@ CHmiPlane& CHmiPlane::operator=(const CHmiPlane& other)
     return *this;
 }
 
-CHmiPlane::~CHmiPlane()
-{
-}
+CHmiPlane::~CHmiPlane() {}
 
 float CHmiPlane::GetDotProduct(const glm::vec4& v) const
 {
@@ -42,22 +34,24 @@ float CHmiPlane::GetDotProduct(const glm::vec4& v) const
 
 bool CHmiPlane::operator==(const CHmiPlane& other) const
 {
-    return m_distance == other.m_distance && m_normal.x == other.m_normal.x
-        && m_normal.y == other.m_normal.y && m_normal.z == other.m_normal.z;
+    return m_distance == other.m_distance && m_normal.x == other.m_normal.x &&
+           m_normal.y == other.m_normal.y && m_normal.z == other.m_normal.z;
 }
 
-bool CHmiPlane::IsIntersectingLine(
-    glm::vec3& result, const glm::vec3& first, const glm::vec3& second, float tolerance) const
+bool CHmiPlane::IsIntersectingLine(glm::vec3& result, const glm::vec3& first,
+                                   const glm::vec3& second, float tolerance) const
 {
     // Written out rather than through glm::normalize and glm::dot: the results
     // are fixed to the bit, so the order of every operation matters.
-    const float lengthSquared = m_normal.x * m_normal.x + m_normal.y * m_normal.y + m_normal.z * m_normal.z;
+    const float lengthSquared =
+        m_normal.x * m_normal.x + m_normal.y * m_normal.y + m_normal.z * m_normal.z;
     if (lengthSquared == 0.0f)
     {
         return false;
     }
     const float inverseLength = 1.0f / std::sqrt(lengthSquared);
-    const glm::vec3 unit(m_normal.x * inverseLength, m_normal.y * inverseLength, m_normal.z * inverseLength);
+    const glm::vec3 unit(m_normal.x * inverseLength, m_normal.y * inverseLength,
+                         m_normal.z * inverseLength);
 
     const glm::vec3 dir(second.x - first.x, second.y - first.y, second.z - first.z);
     const float den = unit.x * dir.x + unit.y * dir.y + unit.z * dir.z;
@@ -75,7 +69,8 @@ bool CHmiPlane::IsIntersectingLine(
     return true;
 }
 
-bool CHmiPlane::IsIntersectingLine(glm::vec3& result, const glm::vec3& first, const glm::vec3& second) const
+bool CHmiPlane::IsIntersectingLine(glm::vec3& result, const glm::vec3& first,
+                                   const glm::vec3& second) const
 {
     return IsIntersectingLine(result, first, second, FLT_EPSILON);
 }

@@ -66,10 +66,11 @@ public:
     // underflows) has no direction; the scaled normal would be NaN and so
     // would the point. Such a plane meets no line: false, `result` unwritten.
     bool IsIntersectingLine(glm::vec3& result, const glm::vec3& first, const glm::vec3& second,
-        float tolerance) const;
+                            float tolerance) const;
 
     // The same with the tolerance FLT_EPSILON (2^-23).
-    bool IsIntersectingLine(glm::vec3& result, const glm::vec3& first, const glm::vec3& second) const;
+    bool IsIntersectingLine(glm::vec3& result, const glm::vec3& first,
+                            const glm::vec3& second) const;
 
 private:
     glm::vec3 m_normal;

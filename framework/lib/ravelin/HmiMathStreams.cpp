@@ -8,7 +8,8 @@
 #include <ios>
 #include <limits>
 
-bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& start, std::streampos& end)
+bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& start,
+                      std::streampos& end)
 {
     using Traits = std::istream::traits_type;
 

@@ -59,7 +59,8 @@ class CHmiColor;
 // normally at the end of the input; `end` then holds the invalid position -1
 // and `start` nothing to rely on. With `open` equal to `close` no token can
 // ever balance, so the scan always runs to the end and fails.
-bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& start, std::streampos& end);
+bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& start,
+                      std::streampos& end);
 
 template <typename T>
 std::ostream& operator<<(std::ostream& os, const glm::vec<3, T, glm::defaultp>& v)

@@ -58,8 +58,10 @@ public:
     public:
         iterator_impl(U* current, U* rangeEnd) noexcept : m_current(current), m_end(rangeEnd) {}
         // A mutable iterator converts to a read-only one, not the reverse.
-        template <typename V, typename = typename std::enable_if<std::is_same<U, const V>::value>::type>
-        iterator_impl(const iterator_impl<V>& other) noexcept : m_current(other.m_current), m_end(other.m_end)
+        template <typename V,
+                  typename = typename std::enable_if<std::is_same<U, const V>::value>::type>
+        iterator_impl(const iterator_impl<V>& other) noexcept
+            : m_current(other.m_current), m_end(other.m_end)
         {
         }
 
@@ -427,9 +429,15 @@ private:
         return true;
     }
 
-    static bool isPowerOfTwo(unsigned int n) noexcept { return n != 0 && (n & (n - 1)) == 0; }
+    static bool isPowerOfTwo(unsigned int n) noexcept
+    {
+        return n != 0 && (n & (n - 1)) == 0;
+    }
 
-    T* slotsBegin() noexcept { return m_mode == eStorageInline ? m_inline : m_heap.m_heapSlots; }
+    T* slotsBegin() noexcept
+    {
+        return m_mode == eStorageInline ? m_inline : m_heap.m_heapSlots;
+    }
     const T* slotsBegin() const noexcept
     {
         return m_mode == eStorageInline ? m_inline : m_heap.m_heapSlots;
@@ -499,8 +507,8 @@ private:
             const unsigned int i = findSlot(table, newSize, oldTable[j]);
             if (table[i] != NullElement)
             {
-                HmiAssertComment("table[i] == NullElement", __FILE__, __LINE__, "checkAndGrowHash", false,
-                                 "hash grow error: duplicate in old table", 0);
+                HmiAssertComment("table[i] == NullElement", __FILE__, __LINE__, "checkAndGrowHash",
+                                 false, "hash grow error: duplicate in old table", 0);
                 continue;
             }
             table[i] = oldTable[j];
