@@ -306,6 +306,7 @@ private:
     {
         unsigned int i = 0;
 #if defined(__SSE2__)
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): T is a pointer type by design
         if (sizeof(T) == 8)
         {
             std::uint64_t bits;
