@@ -44,6 +44,12 @@ OPERATIONS = {
     ("geometry", "ray_box"): "box ray test, 1024 random rays of which exactly half hit; time per ray",
     ("geometry", "addPoint"): "growing a box by one point, 1024 random points; time per point",
     ("geometry", "plane_line"): "plane-line intersection, 1024 random planes and lines; time per intersection",
+    ("text", "write_mat4"): "write a glm::mat4 in the bracketed form, default stream settings",
+    ("text", "write_vec3"): "write a glm::vec3",
+    ("text", "write_box"): "write a CHmiAxisAlignedBoundingBox",
+    ("text", "read_mat4"): "read a glm::mat4 back from the text written above",
+    ("text", "read_vec3"): "read a glm::vec3",
+    ("text", "read_box"): "read a CHmiAxisAlignedBoundingBox",
 }
 
 
@@ -114,13 +120,18 @@ def group(results):
 
 
 def variants_in_order(by_size):
-    seen = []
+    """The library first, then the peers by name, then the limits: the run
+    interleaves benchmarks at random, so the JSON order means nothing."""
+    seen = set()
     for size in by_size:
-        for v in by_size[size]:
-            if v not in seen:
-                seen.append(v)
+        seen.update(by_size[size])
     order = {"ours": 0, "peer": 1, "limit": 2}
-    return sorted(seen, key=lambda v: order[role(v)])
+    return sorted(seen, key=lambda v: (order[role(v)], v.lower()))
+
+
+def ops_in_order(family, ops):
+    known = [op for (f, op) in OPERATIONS if f == family]
+    return sorted(ops, key=lambda op: (known.index(op) if op in known else len(known), op))
 
 
 def best_peer(row, stream_only=False):
@@ -305,7 +316,8 @@ def main():
             continue
         md.append("## %s" % title)
         md.append("")
-        for op, by_size in tree[family].items():
+        for op in ops_in_order(family, tree[family]):
+            by_size = tree[family][op]
             md.append("### `%s`" % op)
             md.append("")
             if (family, op) in OPERATIONS:
