@@ -37,7 +37,8 @@ std::uint32_t hashName(const char* name)
     std::uint32_t h = 0;
     for (const char* p = name; *p != '\0'; ++p)
     {
-        const std::uint32_t v = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*p)));
+        const std::uint32_t v =
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*p)));
         h ^= v + 0x9E3779B9u + (h << 6) + (h >> 2);
     }
     return h;

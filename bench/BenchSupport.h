@@ -22,7 +22,7 @@ class CCountingObserver : public IGfxDataObserver
 public:
     void onDataChanged() override { ++m_calls; }
     std::uint64_t m_calls = 0;
-    char m_padding[48] = {};   // heap objects of a realistic size, not packed
+    char m_padding[48] = {}; // heap objects of a realistic size, not packed
 };
 
 // `count` distinct heap objects, allocated one by one and handed out in a
@@ -45,7 +45,8 @@ public:
     // The first n pointers of the shuffled pool.
     std::vector<IGfxDataObserver*> take(std::size_t n) const
     {
-        return std::vector<IGfxDataObserver*>(m_shuffled.begin(), m_shuffled.begin() + static_cast<std::ptrdiff_t>(n));
+        return std::vector<IGfxDataObserver*>(m_shuffled.begin(),
+                                              m_shuffled.begin() + static_cast<std::ptrdiff_t>(n));
     }
 
     // The same n pointers in another shuffled order (for erasure).

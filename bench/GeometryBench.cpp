@@ -47,8 +47,10 @@ const std::vector<SRay>& rays()
         std::vector<SRay> misses;
         while (hits.size() < 512 || misses.size() < 512)
         {
-            SRay ray{{coordinate(rng), coordinate(rng), coordinate(rng)}, {gaussian(rng), gaussian(rng), gaussian(rng)}};
-            const bool hit = benchlimits::raySlab(kBoxMin, kBoxMax, ray.origin, ray.direction, nullptr);
+            SRay ray{{coordinate(rng), coordinate(rng), coordinate(rng)},
+                     {gaussian(rng), gaussian(rng), gaussian(rng)}};
+            const bool hit =
+                benchlimits::raySlab(kBoxMin, kBoxMax, ray.origin, ray.direction, nullptr);
             std::vector<SRay>& bucket = hit ? hits : misses;
             if (bucket.size() < 512)
                 bucket.push_back(ray);
@@ -76,7 +78,7 @@ const std::vector<glm::vec3>& points()
 
 struct SPlaneCase
 {
-    glm::vec3 normal;   // not of unit length
+    glm::vec3 normal; // not of unit length
     float distance;
     glm::vec3 first;
     glm::vec3 second;
@@ -118,7 +120,9 @@ void rayRavelin(benchmark::State& state)
     const CHmiAxisAlignedBoundingBox box(kBoxMin, kBoxMax);
     float distance = 0.0f;
     int hits = 0;
-    perItem(state, rays(), [&](const SRay& ray) { hits += box.intersectsWithRay(ray.origin, ray.direction, &distance); });
+    perItem(state, rays(), [&](const SRay& ray) {
+        hits += box.intersectsWithRay(ray.origin, ray.direction, &distance);
+    });
     benchmark::DoNotOptimize(hits);
     benchmark::DoNotOptimize(distance);
 }
@@ -178,7 +182,8 @@ void addPointLimit(benchmark::State& state)
 {
     glm::vec3 minimum(INFINITY);
     glm::vec3 maximum(-INFINITY);
-    perItem(state, points(), [&](const glm::vec3& p) { benchlimits::addPoint(minimum, maximum, p); });
+    perItem(state, points(),
+            [&](const glm::vec3& p) { benchlimits::addPoint(minimum, maximum, p); });
     benchmark::DoNotOptimize(&minimum);
     benchmark::DoNotOptimize(&maximum);
 }
@@ -206,7 +211,8 @@ void planeEigen(benchmark::State& state)
     perItem(state, planeCases(), [&](const SPlaneCase& c) {
         // Eigen's hyperplane wants a unit normal; the stored one is not.
         const Eigen::Hyperplane<float, 3> plane(toEigen(c.normal).normalized(), c.distance);
-        const auto line = Eigen::ParametrizedLine<float, 3>::Through(toEigen(c.first), toEigen(c.second));
+        const auto line =
+            Eigen::ParametrizedLine<float, 3>::Through(toEigen(c.first), toEigen(c.second));
         const float den = plane.normal().dot(line.direction());
         if (std::fabs(den) < 1.1920929e-7f)
             return;
@@ -222,7 +228,8 @@ void planeLimit(benchmark::State& state)
     glm::vec3 result(0.0f);
     int hits = 0;
     perItem(state, planeCases(), [&](const SPlaneCase& c) {
-        hits += benchlimits::planeLine(result, c.normal, c.distance, c.first, c.second, 1.1920929e-7f);
+        hits +=
+            benchlimits::planeLine(result, c.normal, c.distance, c.first, c.second, 1.1920929e-7f);
     });
     benchmark::DoNotOptimize(hits);
     benchmark::DoNotOptimize(&result);

@@ -194,7 +194,8 @@ void iterate(benchmark::State& state)
     for (auto _ : state)
     {
         std::uintptr_t sum = 0;
-        SetOps<Set>::forEach(set, [&sum](Element element) { sum += reinterpret_cast<std::uintptr_t>(element); });
+        SetOps<Set>::forEach(
+            set, [&sum](Element element) { sum += reinterpret_cast<std::uintptr_t>(element); });
         benchmark::DoNotOptimize(sum);
     }
     state.counters["per_iter"] = static_cast<double>(elements.size());
@@ -209,15 +210,18 @@ void registerVariant(const std::string& variant)
         void (*function)(benchmark::State&);
         bool manualTime;
     };
+    // clang-format off
     const Op ops[] = {
         {"insert", &insertAllThenDestroy<Set>, false},
         {"insert_held", &insertHeld<Set>, false},
         {"erase", &eraseAll<Set>, true},
         {"iterate", &iterate<Set>, false},
     };
+    // clang-format on
     for (const Op& op : ops)
     {
-        auto* bench = benchmark::RegisterBenchmark(("listener/" + std::string(op.name) + "/" + variant).c_str(), op.function);
+        auto* bench = benchmark::RegisterBenchmark(
+            ("listener/" + std::string(op.name) + "/" + variant).c_str(), op.function);
         for (int n : kSizes)
             bench->Arg(n);
         if (op.manualTime)

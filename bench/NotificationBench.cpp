@@ -117,6 +117,7 @@ const bool s_registered = [] {
         const char* name;
         void (*function)(benchmark::State&);
     };
+    // clang-format off
     const SVariant variants[] = {
         {"notify/trigger/ravelin", &triggerRavelin},
         {"notify/trigger/boost::signals2", &triggerSignals2},
@@ -126,6 +127,7 @@ const bool s_registered = [] {
         {"notify/freeze_trigger10_unfreeze/ravelin", &frozenBurstRavelin},
         {"notify/freeze_trigger10_unfreeze/limit:vector of pointers", &triggerLimit},
     };
+    // clang-format on
     for (const SVariant& variant : variants)
     {
         auto* bench = benchmark::RegisterBenchmark(variant.name, variant.function);

@@ -29,7 +29,8 @@ namespace
 {
 
 using CRegistry = CGfxIdentifierRegistry;
-using CBareNameMap = boost::unordered_map<const char*, std::uint32_t, CRegistry::ihash, CRegistry::iequal_to>;
+using CBareNameMap =
+    boost::unordered_map<const char*, std::uint32_t, CRegistry::ihash, CRegistry::iequal_to>;
 using CBareIdMap = boost::unordered_map<unsigned int, const char*>;
 
 const char* const kLookupType = "eGfxIdParameter";
@@ -37,7 +38,7 @@ const std::size_t kNameLength = 53;
 
 struct SStaticName
 {
-    const char* name;   // into the table, past the prefix and '_'
+    const char* name; // into the table, past the prefix and '_'
     std::uint32_t id;
 };
 
@@ -49,7 +50,8 @@ std::vector<SStaticName> staticNamesOf(const char* prefix)
     for (std::uint32_t i = 0; i < count; ++i)
     {
         const char* entry = GfxIdentifiers::getStaticParameterString(i);
-        if (std::strlen(entry) > length && std::memcmp(entry, prefix, length) == 0 && entry[length] == '_')
+        if (std::strlen(entry) > length && std::memcmp(entry, prefix, length) == 0 &&
+            entry[length] == '_')
             names.push_back({entry + length + 1, i});
     }
     return names;
@@ -59,10 +61,10 @@ std::vector<SStaticName> staticNamesOf(const char* prefix)
 struct SLookupData
 {
     std::vector<SStaticName> statics;
-    std::vector<std::string> hits;      // copies, shuffled
-    std::vector<std::string> misses;    // the hits with one byte appended
-    std::vector<std::uint32_t> ids;     // the hits' ids, in the same order
-    std::string hit53;                  // one name of 53 characters (or the nearest)
+    std::vector<std::string> hits;   // copies, shuffled
+    std::vector<std::string> misses; // the hits with one byte appended
+    std::vector<std::uint32_t> ids;  // the hits' ids, in the same order
+    std::string hit53;               // one name of 53 characters (or the nearest)
 
     static const SLookupData& instance()
     {
@@ -79,7 +81,8 @@ struct SLookupData
                 d.misses.emplace_back(std::string(s.name) + "~");
                 d.ids.push_back(s.id);
                 const std::size_t length = std::strlen(s.name);
-                const std::size_t distance = length > kNameLength ? length - kNameLength : kNameLength - length;
+                const std::size_t distance =
+                    length > kNameLength ? length - kNameLength : kNameLength - length;
                 if (distance < bestDistance)
                 {
                     bestDistance = distance;
@@ -150,51 +153,61 @@ void registerLookups()
         const char* op;
         const std::vector<std::string>* keys;
     };
+    // clang-format off
     const SKeySet keySets[] = {
         {"getIdForName_hit", &data.hits},
         {"getIdForName_hit53", &one53},
         {"getIdForName_miss", &data.misses},
     };
+    // clang-format on
     for (const SKeySet& set : keySets)
     {
         const std::vector<std::string>& keys = *set.keys;
         const std::string base = std::string("registry/") + set.op + "/";
         benchmark::RegisterBenchmark((base + "ravelin").c_str(), [&keys](benchmark::State& state) {
             const CRegistry& registry = CRegistry::getInstance(eGfxIdParameter);
-            cycle(state, keys, [&registry](const std::string& key) { return registry.getIdForName(key.c_str()); });
-        });
-        benchmark::RegisterBenchmark((base + "std::unordered_map").c_str(), [&keys](benchmark::State& state) {
-            const auto& map = SPeers::instance().stdMap;
-            // A caller holding a const char* pays the std::string it builds.
-            cycle(state, keys, [&map](const std::string& key) {
-                auto found = map.find(std::string(key.c_str()));
-                return found == map.end() ? CRegistry::INVALID_GFXID : found->second;
+            cycle(state, keys, [&registry](const std::string& key) {
+                return registry.getIdForName(key.c_str());
             });
         });
-        benchmark::RegisterBenchmark((base + "absl::flat_hash_map").c_str(), [&keys](benchmark::State& state) {
-            const auto& map = SPeers::instance().abslMap;
-            cycle(state, keys, [&map](const std::string& key) {
-                auto found = map.find(std::string_view(key.c_str()));
-                return found == map.end() ? CRegistry::INVALID_GFXID : found->second;
+        benchmark::RegisterBenchmark(
+            (base + "std::unordered_map").c_str(), [&keys](benchmark::State& state) {
+                const auto& map = SPeers::instance().stdMap;
+                // A caller holding a const char* pays the std::string it builds.
+                cycle(state, keys, [&map](const std::string& key) {
+                    auto found = map.find(std::string(key.c_str()));
+                    return found == map.end() ? CRegistry::INVALID_GFXID : found->second;
+                });
             });
-        });
-        benchmark::RegisterBenchmark((base + "llvm::StringMap").c_str(), [&keys](benchmark::State& state) {
-            const auto& map = SPeers::instance().llvmMap;
-            cycle(state, keys, [&map](const std::string& key) {
-                auto found = map.find(key.c_str());
-                return found == map.end() ? CRegistry::INVALID_GFXID : found->second;
+        benchmark::RegisterBenchmark(
+            (base + "absl::flat_hash_map").c_str(), [&keys](benchmark::State& state) {
+                const auto& map = SPeers::instance().abslMap;
+                cycle(state, keys, [&map](const std::string& key) {
+                    auto found = map.find(std::string_view(key.c_str()));
+                    return found == map.end() ? CRegistry::INVALID_GFXID : found->second;
+                });
             });
-        });
-        benchmark::RegisterBenchmark((base + "bare boost::unordered_map").c_str(), [&keys](benchmark::State& state) {
-            const auto& map = SPeers::instance().bareMap;
-            cycle(state, keys, [&map](const std::string& key) {
-                auto found = map.find(key.c_str());
-                return found == map.end() ? CRegistry::INVALID_GFXID : found->second;
+        benchmark::RegisterBenchmark(
+            (base + "llvm::StringMap").c_str(), [&keys](benchmark::State& state) {
+                const auto& map = SPeers::instance().llvmMap;
+                cycle(state, keys, [&map](const std::string& key) {
+                    auto found = map.find(key.c_str());
+                    return found == map.end() ? CRegistry::INVALID_GFXID : found->second;
+                });
             });
-        });
-        benchmark::RegisterBenchmark((base + "limit:hash only").c_str(), [&keys](benchmark::State& state) {
-            cycle(state, keys, [](const std::string& key) { return benchlimits::hashName(key.c_str()); });
-        });
+        benchmark::RegisterBenchmark(
+            (base + "bare boost::unordered_map").c_str(), [&keys](benchmark::State& state) {
+                const auto& map = SPeers::instance().bareMap;
+                cycle(state, keys, [&map](const std::string& key) {
+                    auto found = map.find(key.c_str());
+                    return found == map.end() ? CRegistry::INVALID_GFXID : found->second;
+                });
+            });
+        benchmark::RegisterBenchmark(
+            (base + "limit:hash only").c_str(), [&keys](benchmark::State& state) {
+                cycle(state, keys,
+                      [](const std::string& key) { return benchlimits::hashName(key.c_str()); });
+            });
     }
 
     const std::vector<std::uint32_t>& ids = data.ids;
@@ -203,22 +216,26 @@ void registerLookups()
         const CRegistry& registry = CRegistry::getInstance(eGfxIdParameter);
         cycle(state, ids, [&registry](std::uint32_t id) { return registry.getRegisteredName(id); });
     });
-    benchmark::RegisterBenchmark((base + "std::unordered_map").c_str(), [&ids](benchmark::State& state) {
-        const auto& map = SPeers::instance().stdIdMap;
-        cycle(state, ids, [&map](std::uint32_t id) { return map.find(id)->second; });
-    });
-    benchmark::RegisterBenchmark((base + "absl::flat_hash_map").c_str(), [&ids](benchmark::State& state) {
-        const auto& map = SPeers::instance().abslIdMap;
-        cycle(state, ids, [&map](std::uint32_t id) { return map.find(id)->second; });
-    });
-    benchmark::RegisterBenchmark((base + "llvm::DenseMap").c_str(), [&ids](benchmark::State& state) {
-        const auto& map = SPeers::instance().llvmIdMap;
-        cycle(state, ids, [&map](std::uint32_t id) { return map.find(id)->second; });
-    });
-    benchmark::RegisterBenchmark((base + "bare boost::unordered_map").c_str(), [&ids](benchmark::State& state) {
-        const auto& map = SPeers::instance().bareIdMap;
-        cycle(state, ids, [&map](std::uint32_t id) { return map.find(id)->second; });
-    });
+    benchmark::RegisterBenchmark(
+        (base + "std::unordered_map").c_str(), [&ids](benchmark::State& state) {
+            const auto& map = SPeers::instance().stdIdMap;
+            cycle(state, ids, [&map](std::uint32_t id) { return map.find(id)->second; });
+        });
+    benchmark::RegisterBenchmark(
+        (base + "absl::flat_hash_map").c_str(), [&ids](benchmark::State& state) {
+            const auto& map = SPeers::instance().abslIdMap;
+            cycle(state, ids, [&map](std::uint32_t id) { return map.find(id)->second; });
+        });
+    benchmark::RegisterBenchmark(
+        (base + "llvm::DenseMap").c_str(), [&ids](benchmark::State& state) {
+            const auto& map = SPeers::instance().llvmIdMap;
+            cycle(state, ids, [&map](std::uint32_t id) { return map.find(id)->second; });
+        });
+    benchmark::RegisterBenchmark(
+        (base + "bare boost::unordered_map").c_str(), [&ids](benchmark::State& state) {
+            const auto& map = SPeers::instance().bareIdMap;
+            cycle(state, ids, [&map](std::uint32_t id) { return map.find(id)->second; });
+        });
 }
 
 // New names, made once: "dynamic/<n>/" and a tail of the average name length.
@@ -227,7 +244,8 @@ const std::vector<std::string>& newNames()
     static const std::vector<std::string> names = [] {
         std::vector<std::string> result;
         for (int i = 0; i < 4096; ++i)
-            result.push_back("Dynamic|Screen" + std::to_string(i % 64) + "|Widget_" + std::to_string(i) + ":Label Text");
+            result.push_back("Dynamic|Screen" + std::to_string(i % 64) + "|Widget_" +
+                             std::to_string(i) + ":Label Text");
         return result;
     }();
     return names;
@@ -278,13 +296,17 @@ void registerCreate()
             state, [] { return std::make_unique<CRegistry>("eGfxIdLayoutType"); },
             [](CRegistry& registry, const char* name) { return registry.getOrCreateId(name); });
     })->UseManualTime();
-    benchmark::RegisterBenchmark((base + "std::unordered_map").c_str(), [](benchmark::State& state) {
+    benchmark::RegisterBenchmark((base + "std::unordered_map").c_str(), [](benchmark::State&
+                                                                               state) {
         using Map = SOwningMap<std::unordered_map<std::string, std::uint32_t>>;
         createNew(
             state, [] { return std::make_unique<Map>(); },
-            [](Map& m, const char* name) { return m.map.emplace(name, m.next).second ? m.next++ : m.map[name]; });
+            [](Map& m, const char* name) {
+                return m.map.emplace(name, m.next).second ? m.next++ : m.map[name];
+            });
     })->UseManualTime();
-    benchmark::RegisterBenchmark((base + "absl::flat_hash_map").c_str(), [](benchmark::State& state) {
+    benchmark::RegisterBenchmark((base + "absl::flat_hash_map").c_str(), [](benchmark::State&
+                                                                                state) {
         using Map = SOwningMap<absl::flat_hash_map<std::string_view, std::uint32_t>>;
         createNew(
             state, [] { return std::make_unique<Map>(); },
@@ -305,18 +327,20 @@ void registerCreate()
                 return inserted.second ? m.next++ : inserted.first->second;
             });
     })->UseManualTime();
-    benchmark::RegisterBenchmark((base + "bare boost::unordered_map").c_str(), [](benchmark::State& state) {
-        using Map = SOwningMap<CBareNameMap>;
-        createNew(
-            state, [] { return std::make_unique<Map>(); },
-            [](Map& m, const char* name) {
-                auto found = m.map.find(name);
-                if (found != m.map.end())
-                    return found->second;
-                m.map.emplace(copyName(m.copies, name), m.next);
-                return m.next++;
-            });
-    })->UseManualTime();
+    benchmark::RegisterBenchmark((base + "bare boost::unordered_map").c_str(),
+                                 [](benchmark::State& state) {
+                                     using Map = SOwningMap<CBareNameMap>;
+                                     createNew(
+                                         state, [] { return std::make_unique<Map>(); },
+                                         [](Map& m, const char* name) {
+                                             auto found = m.map.find(name);
+                                             if (found != m.map.end())
+                                                 return found->second;
+                                             m.map.emplace(copyName(m.copies, name), m.next);
+                                             return m.next++;
+                                         });
+                                 })
+        ->UseManualTime();
 }
 
 // Construction: what each variant builds from the table for one type. The
@@ -378,15 +402,20 @@ std::unique_ptr<SMaps<Map>> buildMaps(const std::vector<const char*>& prefixes, 
 {
     auto result = std::make_unique<SMaps<Map>>();
     result->maps.resize(prefixes.size());
-    scanInto(prefixes, [&](std::size_t p, const char* name, std::uint32_t id) { insert(result->maps[p], name, id); });
+    scanInto(prefixes, [&](std::size_t p, const char* name, std::uint32_t id) {
+        insert(result->maps[p], name, id);
+    });
     return result;
 }
 
-void registerConstructionVariants(const std::string& size, const std::vector<const char*>& prefixes, bool allPeers)
+void registerConstructionVariants(const std::string& size, const std::vector<const char*>& prefixes,
+                                  bool allPeers)
 {
     const std::string base = "registry/construct/";
     auto add = [&](const std::string& variant, auto function) {
-        benchmark::RegisterBenchmark((base + variant + "/" + size).c_str(), function)->UseManualTime()->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((base + variant + "/" + size).c_str(), function)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     };
     add("ravelin", [prefixes](benchmark::State& state) {
         construct(state, prefixes, [](const std::vector<const char*>& ps) {
@@ -398,7 +427,8 @@ void registerConstructionVariants(const std::string& size, const std::vector<con
     });
     add("bare boost::unordered_map", [prefixes](benchmark::State& state) {
         construct(state, prefixes, [](const std::vector<const char*>& ps) {
-            return buildMaps<CBareNameMap>(ps, [](CBareNameMap& map, const char* name, std::uint32_t id) { map[name] = id; });
+            return buildMaps<CBareNameMap>(
+                ps, [](CBareNameMap& map, const char* name, std::uint32_t id) { map[name] = id; });
         });
     });
     if (allPeers)
@@ -406,19 +436,25 @@ void registerConstructionVariants(const std::string& size, const std::vector<con
         add("std::unordered_map", [prefixes](benchmark::State& state) {
             construct(state, prefixes, [](const std::vector<const char*>& ps) {
                 using Map = std::unordered_map<std::string, std::uint32_t>;
-                return buildMaps<Map>(ps, [](Map& map, const char* name, std::uint32_t id) { map.emplace(name, id); });
+                return buildMaps<Map>(ps, [](Map& map, const char* name, std::uint32_t id) {
+                    map.emplace(name, id);
+                });
             });
         });
         add("absl::flat_hash_map", [prefixes](benchmark::State& state) {
             construct(state, prefixes, [](const std::vector<const char*>& ps) {
                 using Map = absl::flat_hash_map<std::string_view, std::uint32_t>;
-                return buildMaps<Map>(ps, [](Map& map, const char* name, std::uint32_t id) { map.emplace(name, id); });
+                return buildMaps<Map>(ps, [](Map& map, const char* name, std::uint32_t id) {
+                    map.emplace(name, id);
+                });
             });
         });
         add("llvm::StringMap", [prefixes](benchmark::State& state) {
             construct(state, prefixes, [](const std::vector<const char*>& ps) {
                 using Map = llvm::StringMap<std::uint32_t>;
-                return buildMaps<Map>(ps, [](Map& map, const char* name, std::uint32_t id) { map.try_emplace(name, id); });
+                return buildMaps<Map>(ps, [](Map& map, const char* name, std::uint32_t id) {
+                    map.try_emplace(name, id);
+                });
             });
         });
     }

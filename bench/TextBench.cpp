@@ -28,7 +28,7 @@ struct SValue
 {
     const char* name;
     int components;
-    int groups;   // inner tokens (0: the value is one vector token)
+    int groups; // inner tokens (0: the value is one vector token)
 };
 
 const SValue kMat4{"mat4", 16, 4};
@@ -145,43 +145,50 @@ void registerWriters(const SValue& value, const T& subject, const float* compone
     benchmark::RegisterBenchmark((base + "ravelin").c_str(), [subject](benchmark::State& state) {
         writeToStream(state, [&subject](std::ostream& os) { os << subject; });
     });
-    benchmark::RegisterBenchmark((base + "stream:ostream <<").c_str(), [components, value](benchmark::State& state) {
-        writeToStream(state, [components, &value](std::ostream& os) { writeFlat(os, components, value); });
-    });
-    benchmark::RegisterBenchmark((base + "glm::to_string").c_str(), [subject](benchmark::State& state) {
-        for (auto _ : state)
-        {
-            if constexpr (std::is_same_v<T, CHmiAxisAlignedBoundingBox>)
+    benchmark::RegisterBenchmark((base + "stream:ostream <<").c_str(),
+                                 [components, value](benchmark::State& state) {
+                                     writeToStream(state, [components, &value](std::ostream& os) {
+                                         writeFlat(os, components, value);
+                                     });
+                                 });
+    benchmark::RegisterBenchmark(
+        (base + "glm::to_string").c_str(), [subject](benchmark::State& state) {
+            for (auto _ : state)
             {
-                std::string text = glm::to_string(subject.getMinimum()) + glm::to_string(subject.getMaximum());
-                benchmark::DoNotOptimize(text.data());
+                if constexpr (std::is_same_v<T, CHmiAxisAlignedBoundingBox>)
+                {
+                    std::string text =
+                        glm::to_string(subject.getMinimum()) + glm::to_string(subject.getMaximum());
+                    benchmark::DoNotOptimize(text.data());
+                }
+                else
+                {
+                    std::string text = glm::to_string(subject);
+                    benchmark::DoNotOptimize(text.data());
+                }
             }
-            else
+            state.counters["per_iter"] = 1;
+        });
+    benchmark::RegisterBenchmark(
+        (base + "snprintf(%g)").c_str(), [components, value](benchmark::State& state) {
+            char buffer[1024];
+            for (auto _ : state)
             {
-                std::string text = glm::to_string(subject);
-                benchmark::DoNotOptimize(text.data());
+                benchmark::DoNotOptimize(writeBuffer(buffer, components, value, &numberPrintf));
+                benchmark::ClobberMemory();
             }
-        }
-        state.counters["per_iter"] = 1;
-    });
-    benchmark::RegisterBenchmark((base + "snprintf(%g)").c_str(), [components, value](benchmark::State& state) {
-        char buffer[1024];
-        for (auto _ : state)
-        {
-            benchmark::DoNotOptimize(writeBuffer(buffer, components, value, &numberPrintf));
-            benchmark::ClobberMemory();
-        }
-        state.counters["per_iter"] = 1;
-    });
-    benchmark::RegisterBenchmark((base + "std::to_chars").c_str(), [components, value](benchmark::State& state) {
-        char buffer[1024];
-        for (auto _ : state)
-        {
-            benchmark::DoNotOptimize(writeBuffer(buffer, components, value, &numberToChars));
-            benchmark::ClobberMemory();
-        }
-        state.counters["per_iter"] = 1;
-    });
+            state.counters["per_iter"] = 1;
+        });
+    benchmark::RegisterBenchmark(
+        (base + "std::to_chars").c_str(), [components, value](benchmark::State& state) {
+            char buffer[1024];
+            for (auto _ : state)
+            {
+                benchmark::DoNotOptimize(writeBuffer(buffer, components, value, &numberToChars));
+                benchmark::ClobberMemory();
+            }
+            state.counters["per_iter"] = 1;
+        });
 }
 
 // Text parsers for the peers: skip brackets and spaces, read a number.
@@ -256,29 +263,34 @@ void registerReaders(const SValue& value, const T& subject)
         readFromStream(state, text, [&target](std::istream& is) { is >> target; });
         benchmark::DoNotOptimize(&target);
     });
-    benchmark::RegisterBenchmark((base + "stream:istream >>").c_str(), [text, value](benchmark::State& state) {
-        float out[16];
-        readFromStream(state, text, [&out, &value](std::istream& is) { readFlat(is, out, value); });
-        benchmark::DoNotOptimize(&out);
-    });
+    benchmark::RegisterBenchmark(
+        (base + "stream:istream >>").c_str(), [text, value](benchmark::State& state) {
+            float out[16];
+            readFromStream(state, text,
+                           [&out, &value](std::istream& is) { readFlat(is, out, value); });
+            benchmark::DoNotOptimize(&out);
+        });
     benchmark::RegisterBenchmark((base + "strtof").c_str(), [text, value](benchmark::State& state) {
         float out[16];
         for (auto _ : state)
         {
-            readBuffer(text.data(), text.data() + text.size(), out, value.components, &numberStrtof);
+            readBuffer(text.data(), text.data() + text.size(), out, value.components,
+                       &numberStrtof);
             benchmark::DoNotOptimize(&out);
         }
         state.counters["per_iter"] = 1;
     });
-    benchmark::RegisterBenchmark((base + "std::from_chars").c_str(), [text, value](benchmark::State& state) {
-        float out[16];
-        for (auto _ : state)
-        {
-            readBuffer(text.data(), text.data() + text.size(), out, value.components, &numberFromChars);
-            benchmark::DoNotOptimize(&out);
-        }
-        state.counters["per_iter"] = 1;
-    });
+    benchmark::RegisterBenchmark((base + "std::from_chars").c_str(),
+                                 [text, value](benchmark::State& state) {
+                                     float out[16];
+                                     for (auto _ : state)
+                                     {
+                                         readBuffer(text.data(), text.data() + text.size(), out,
+                                                    value.components, &numberFromChars);
+                                         benchmark::DoNotOptimize(&out);
+                                     }
+                                     state.counters["per_iter"] = 1;
+                                 });
 }
 
 const bool s_registered = [] {

@@ -171,6 +171,21 @@ TEST(ListenerSetInsert, DuplicatesChangeNothingInAnyMode)
     }
 }
 
+// The array search compares the low 32 bits of several pointers at once and
+// must confirm each candidate with the whole pointer.
+TEST(ListenerSetInsert, ArrayModeTellsApartPointersThatShareTheirLow32Bits)
+{
+    if (sizeof(void*) < 8)
+        GTEST_SKIP() << "pointers are 32 bits wide";
+    TSet set;
+    for (std::uint64_t k = 1; k <= 40; ++k)
+        EXPECT_TRUE(set.insert(element(static_cast<std::uintptr_t>((k << 32) | 0x5000))));
+    EXPECT_EQ(set.mode(), TSet::eStorageArray);
+    for (std::uint64_t k = 1; k <= 40; ++k)
+        EXPECT_FALSE(set.insert(element(static_cast<std::uintptr_t>((k << 32) | 0x5000))));
+    EXPECT_EQ(set.count(), 40u);
+}
+
 TEST(ListenerSetErase, DenseModesMoveTheLastElementIntoTheHole)
 {
     struct Case
