@@ -100,6 +100,7 @@ install(FILES
     "${PROJECT_BINARY_DIR}/ravelinConfig.cmake"
     "${PROJECT_BINARY_DIR}/ravelinConfigVersion.cmake"
     "${CMAKE_CURRENT_LIST_DIR}/RavelinPackageFunctions.cmake"
+    "${CMAKE_CURRENT_LIST_DIR}/RavelinExports.map"
     DESTINATION "${RAVELIN_INSTALL_CMAKEDIR}")
 
 # pkg-config: the prefix is found from the .pc file's own place, so that

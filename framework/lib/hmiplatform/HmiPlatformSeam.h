@@ -9,6 +9,7 @@
 #ifndef HMIPLATFORM_HMIPLATFORMSEAM_H
 #define HMIPLATFORM_HMIPLATFORMSEAM_H
 
+#include "HmiPlatformExport.h"
 #include "ZRK_Trace.h"
 
 #include <cstdint>
@@ -37,13 +38,13 @@ using AssertReceiver = std::function<void(const AssertReport&)>;
 using LineReceiver = std::function<void(const std::string& line)>;
 using TraceReceiver = std::function<void(const char* scopeName, const std::string& line)>;
 
-void setAssertReceiver(AssertReceiver receiver);
-void setConsoleReceiver(LineReceiver receiver);
-void setBacktraceReceiver(LineReceiver receiver); // gets the header
-void setTraceReceiver(TraceReceiver receiver);
+HMIPLATFORM_API void setAssertReceiver(AssertReceiver receiver);
+HMIPLATFORM_API void setConsoleReceiver(LineReceiver receiver);
+HMIPLATFORM_API void setBacktraceReceiver(LineReceiver receiver); // gets the header
+HMIPLATFORM_API void setTraceReceiver(TraceReceiver receiver);
 
 // The scope entry of that name, or null if no loaded library defines one.
-tagZRK_ScopeEntry* findScopeEntry(const char* name);
+HMIPLATFORM_API tagZRK_ScopeEntry* findScopeEntry(const char* name);
 
 } // namespace hmiplatform
 

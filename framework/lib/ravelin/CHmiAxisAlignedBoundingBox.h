@@ -21,9 +21,11 @@
 #ifndef RAVELIN_CHMIAXISALIGNEDBOUNDINGBOX_H
 #define RAVELIN_CHMIAXISALIGNEDBOUNDINGBOX_H
 
+#include "ravelin/RavelinExport.h"
+
 #include <glm/vec3.hpp>
 
-class CHmiAxisAlignedBoundingBox
+class RAVELIN_API CHmiAxisAlignedBoundingBox
 {
 public:
     // The empty box.

@@ -4,9 +4,11 @@
 #ifndef RAVELIN_CHMILINE_H
 #define RAVELIN_CHMILINE_H
 
+#include "ravelin/RavelinExport.h"
+
 #include <glm/vec3.hpp>
 
-class CHmiLine
+class RAVELIN_API CHmiLine
 {
 public:
     // Both points (0, 0, 0).

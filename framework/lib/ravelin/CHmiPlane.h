@@ -12,10 +12,12 @@
 #ifndef RAVELIN_CHMIPLANE_H
 #define RAVELIN_CHMIPLANE_H
 
+#include "ravelin/RavelinExport.h"
+
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-class CHmiPlane
+class RAVELIN_API CHmiPlane
 {
 public:
     // Normal (0, 0, 0) and d = 0: no plane at all until one is assigned.
