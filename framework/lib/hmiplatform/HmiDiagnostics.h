@@ -14,7 +14,7 @@
 // arguments and then one extra zero argument; a check without a message passes
 // a null `format` and no further arguments.
 HMIPLATFORM_API void HmiAssertComment(const char* expression, const char* file, std::uint32_t line,
-                      const char* function, bool flag, const char* format, ...);
+                                      const char* function, bool flag, const char* format, ...);
 
 // Prints one formatted line on the console.
 HMIPLATFORM_API void printStrF(const char* format, ...);

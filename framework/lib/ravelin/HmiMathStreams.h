@@ -38,6 +38,7 @@
 #define RAVELIN_HMIMATHSTREAMS_H
 
 #include "ravelin/RavelinExport.h"
+#include "ravelin/RavelinGlmLayout.h"
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
@@ -62,7 +63,7 @@ class CHmiColor;
 // and `start` nothing to rely on. With `open` equal to `close` no token can
 // ever balance, so the scan always runs to the end and fails.
 RAVELIN_API bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& start,
-                      std::streampos& end);
+                                  std::streampos& end);
 
 template <typename T>
 std::ostream& operator<<(std::ostream& os, const glm::vec<3, T, glm::defaultp>& v)
