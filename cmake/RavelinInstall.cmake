@@ -84,6 +84,9 @@ install(EXPORT ravelinTargets
     NAMESPACE ravelin::
     DESTINATION "${RAVELIN_INSTALL_CMAKEDIR}")
 
+# The Boost release the library was built with; the package config takes
+# only the same release series (ravelinConfig.cmake.in says why).
+set(RAVELIN_BOOST_VERSION "${Boost_VERSION_MAJOR}.${Boost_VERSION_MINOR}.${Boost_VERSION_PATCH}")
 configure_package_config_file(
     "${CMAKE_CURRENT_LIST_DIR}/ravelinConfig.cmake.in"
     "${PROJECT_BINARY_DIR}/ravelinConfig.cmake"
