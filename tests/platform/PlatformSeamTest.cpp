@@ -20,12 +20,6 @@ namespace
 const char* const kConstructionScope = "Ravelin_CGfxIdentifierRegistry_CGfxIdentifierRegistry";
 const char* const kDynamicIdScope = "Ravelin_CGfxIdentifierRegistry_getOrCreateId";
 
-bool endsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 struct TraceFailure : std::runtime_error
 {
     TraceFailure() : std::runtime_error("trace failed") {}
@@ -64,6 +58,8 @@ TEST(PlatformReports, CarryEveryFieldAndTheZeroAfterTheArguments)
     EXPECT_EQ(withoutMessage.message, "");
 }
 
+// The build maps the source directory away: a report names its file relative
+// to the repository, whichever directory the library was built in.
 TEST(PlatformReports, LibraryReportsNameTheirSourceAndEndWithZero)
 {
     ReportRecorder recorder;
@@ -73,7 +69,7 @@ TEST(PlatformReports, LibraryReportsNameTheirSourceAndEndWithZero)
     ASSERT_EQ(recorder.reports.size(), 2u);
     for (const hmiplatform::AssertReport& report : recorder.reports)
     {
-        EXPECT_TRUE(endsWith(report.file, "CGfxIdentifierRegistry.cpp")) << report.file;
+        EXPECT_EQ(report.file, "framework/lib/ravelin/CGfxIdentifierRegistry.cpp");
         EXPECT_GT(report.line, 0u);
         EXPECT_FALSE(report.flag);
         EXPECT_TRUE(report.hasMessage);
