@@ -30,7 +30,10 @@ struct AssertReport
     std::string format;      // the format as passed, when hasMessage
     std::string message;     // the format expanded with its arguments
     // The argument after the message's own arguments, read as an int. The
-    // reporting convention passes 0 there; only read when hasMessage.
+    // reporting convention passes 0 there; only read when hasMessage. Every
+    // conversion and length modifier of C's printf is stepped over with the
+    // type it reads (%jd, %zu, %Lf ...); a message with a conversion C does
+    // not define (a positional one too) leaves -1 here.
     int trailingArgument = -1;
 };
 
