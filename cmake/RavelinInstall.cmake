@@ -84,6 +84,9 @@ install(EXPORT ravelinTargets
     NAMESPACE ravelin::
     DESTINATION "${RAVELIN_INSTALL_CMAKEDIR}")
 
+# The Boost release the library was built with; the package config takes
+# only the same release series (ravelinConfig.cmake.in says why).
+set(RAVELIN_BOOST_VERSION "${Boost_VERSION_MAJOR}.${Boost_VERSION_MINOR}.${Boost_VERSION_PATCH}")
 configure_package_config_file(
     "${CMAKE_CURRENT_LIST_DIR}/ravelinConfig.cmake.in"
     "${PROJECT_BINARY_DIR}/ravelinConfig.cmake"
@@ -100,6 +103,7 @@ install(FILES
     "${PROJECT_BINARY_DIR}/ravelinConfig.cmake"
     "${PROJECT_BINARY_DIR}/ravelinConfigVersion.cmake"
     "${CMAKE_CURRENT_LIST_DIR}/RavelinPackageFunctions.cmake"
+    "${CMAKE_CURRENT_LIST_DIR}/RavelinExports.map"
     DESTINATION "${RAVELIN_INSTALL_CMAKEDIR}")
 
 # pkg-config: the prefix is found from the .pc file's own place, so that

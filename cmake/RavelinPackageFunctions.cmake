@@ -8,6 +8,23 @@
 # registries and its own table; two in one process would hand out conflicting
 # ids for the same names.
 
+# The linker version script beside this file (RavelinExports.map), in the
+# source tree and in the installed package alike. A global property, so that
+# the functions find it when a parent project calls them.
+set_property(GLOBAL PROPERTY RAVELIN_EXPORTS_MAP "${CMAKE_CURRENT_LIST_DIR}/RavelinExports.map")
+
+# _ravelin_link_exports_map(<target>)
+#
+# Links the shared library <target> with the version script that keeps the
+# std and Boost instantiations it makes out of its dynamic symbols.
+function(_ravelin_link_exports_map target)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE)
+        get_property(map GLOBAL PROPERTY RAVELIN_EXPORTS_MAP)
+        target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
+    endif()
+endfunction()
+
 # ravelin_generate_id_table(<out-var> NAME <name> DESIGN_FILES <file>...)
 #
 # Adds a build rule that runs gfxidgen on the design files (one sorted run
@@ -75,5 +92,10 @@ function(ravelin_add_library_variant name type table_source)
     target_include_directories(${name} PUBLIC ${includes})
     target_link_libraries(${name} PUBLIC ${ARG_PLATFORM} Boost::headers glm::glm)
     target_compile_features(${name} PUBLIC cxx_std_17)
-    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_EXTENSIONS OFF)
+    # The table is compiled like the objects: hidden unless marked RAVELIN_API.
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_EXTENSIONS OFF
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    if(type STREQUAL "SHARED")
+        _ravelin_link_exports_map(${name})
+    endif()
 endfunction()

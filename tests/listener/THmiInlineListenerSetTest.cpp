@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace listener_test;
@@ -408,6 +411,88 @@ TEST(ListenerSetIteration, MutableAndReadOnlyIteratorsAgree)
             visited.push_back(valueOf(e));
         EXPECT_EQ(visited, iterated(set)) << size << " elements";
         EXPECT_EQ(set.begin() == set.end(), size == 0);
+    }
+}
+
+static_assert(std::is_same<std::iterator_traits<TSet::iterator>::iterator_category,
+                           std::forward_iterator_tag>::value,
+              "the standard algorithms take the iterators as forward iterators");
+static_assert(
+    std::is_same<std::iterator_traits<TSet::const_iterator>::value_type,
+                 IGfxDataObserver*>::value &&
+        std::is_same<std::iterator_traits<TSet::const_iterator>::reference,
+                     IGfxDataObserver* const&>::value &&
+        std::is_same<std::iterator_traits<TSet::iterator>::reference, IGfxDataObserver*&>::value,
+    "a read-only iterator reads the elements, a mutable one reaches them");
+
+// Standard algorithms over the set agree with stepping by incToNextNonNull(),
+// in every storage mode and at the mode boundaries.
+TEST(ListenerSetIteration, StandardAlgorithmsWalkEveryMode)
+{
+    struct Case
+    {
+        unsigned int size;
+        TSet::EStorageMode mode;
+    };
+    const Case cases[] = {
+        {0, TSet::eStorageInline}, {1, TSet::eStorageInline}, {4, TSet::eStorageInline},
+        {5, TSet::eStorageArray},  {64, TSet::eStorageArray}, {65, TSet::eStorageHash},
+        {70, TSet::eStorageHash},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.size << " elements");
+        TSet set;
+        fill(set, c.size);
+        ASSERT_EQ(set.mode(), c.mode);
+        const TSet& readOnly = set;
+        const std::vector<std::uintptr_t> order = iterated(set);
+        ASSERT_EQ(order.size(), c.size);
+
+        EXPECT_EQ(std::distance(readOnly.begin(), readOnly.end()),
+                  static_cast<std::ptrdiff_t>(c.size));
+        EXPECT_EQ(std::distance(TSet::const_iterator(set.begin()), set.end()),
+                  static_cast<std::ptrdiff_t>(c.size));
+        for (unsigned int k = 0; k < c.size; ++k)
+            EXPECT_EQ(valueOf(*std::next(readOnly.begin(), k)), order[k]) << "std::next " << k;
+
+        for (unsigned int i = 0; i < c.size; ++i)
+        {
+            const TSet::const_iterator found = std::find(readOnly.begin(), readOnly.end(), nth(i));
+            ASSERT_NE(found, readOnly.end()) << "element " << i;
+            EXPECT_EQ(*found, nth(i));
+            const std::ptrdiff_t at = std::distance(readOnly.begin(), found);
+            EXPECT_EQ(order[static_cast<std::size_t>(at)], valueOf(nth(i)));
+        }
+        EXPECT_EQ(std::find(readOnly.begin(), readOnly.end(), nth(c.size)), readOnly.end());
+
+        const std::vector<IGfxDataObserver*> copied(readOnly.begin(), readOnly.end());
+        std::vector<std::uintptr_t> copiedValues;
+        std::transform(copied.begin(), copied.end(), std::back_inserter(copiedValues), valueOf);
+        EXPECT_EQ(copiedValues, order);
+        EXPECT_EQ(std::count_if(readOnly.begin(), readOnly.end(),
+                                [](IGfxDataObserver* e) { return e != nullptr; }),
+                  static_cast<std::ptrdiff_t>(c.size));
+    }
+}
+
+TEST(ListenerSetIteration, PostIncrementAnswersThePositionBeforeTheStep)
+{
+    const unsigned int sizes[] = {2, 6, 70};
+    for (unsigned int size : sizes)
+    {
+        TSet set;
+        fill(set, size);
+        const std::vector<std::uintptr_t> order = iterated(set);
+        TSet::iterator it = set.begin();
+        TSet::const_iterator readOnly = set.begin();
+        for (unsigned int k = 0; k < size; ++k)
+        {
+            EXPECT_EQ(valueOf(*it++), order[k]) << size << " elements, step " << k;
+            EXPECT_EQ(valueOf(*readOnly++), order[k]) << size << " elements, step " << k;
+        }
+        EXPECT_EQ(it, set.end());
+        EXPECT_EQ(readOnly, set.end());
     }
 }
 

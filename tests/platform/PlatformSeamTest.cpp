@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cwchar>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,12 +22,6 @@ namespace
 
 const char* const kConstructionScope = "Ravelin_CGfxIdentifierRegistry_CGfxIdentifierRegistry";
 const char* const kDynamicIdScope = "Ravelin_CGfxIdentifierRegistry_getOrCreateId";
-
-bool endsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 struct TraceFailure : std::runtime_error
 {
@@ -64,6 +61,47 @@ TEST(PlatformReports, CarryEveryFieldAndTheZeroAfterTheArguments)
     EXPECT_EQ(withoutMessage.message, "");
 }
 
+// The zero after a message's own arguments is found whatever their types:
+// each length modifier steps over an argument of its own size. The values
+// fill every byte they have, so that a step of the wrong size lands on a
+// non-zero one (%Lf read as a double on x86-64, %jd read as a long on 32-bit
+// ARM).
+TEST(PlatformReports, TrailingZeroFollowsArgumentsOfEveryLength)
+{
+    ReportRecorder recorder;
+    HmiAssertComment("e", "f.cpp", 1, "op", false, "%hhd %hu %d %x", -1, 65535, -7, 0xABCDu, 0);
+    HmiAssertComment("e", "f.cpp", 2, "op", false, "%ld %lu %lld %llx", -0x12345678L, 0x7654321UL,
+                     -0x123456789ALL, 0xFEDCBA9876543210ULL, 0);
+    HmiAssertComment("e", "f.cpp", 3, "op", false, "%jd %ju %zu %td",
+                     static_cast<std::intmax_t>(-0x123456789AB),
+                     static_cast<std::uintmax_t>(0x98765432101), static_cast<std::size_t>(77),
+                     static_cast<std::ptrdiff_t>(-5), 0);
+    HmiAssertComment("e", "f.cpp", 4, "op", false, "%Lf %Lg %f %.2e", 1.1L, -2.5L, 0.25, 1.5e10, 0);
+    HmiAssertComment("e", "f.cpp", 5, "op", false, "%c%lc %s %p %%", 'x', static_cast<wint_t>('y'),
+                     "text", static_cast<void*>(nullptr), 0);
+    HmiAssertComment("e", "f.cpp", 6, "op", false, "[%*d|%-*.*f]", 5, 42, 8, 2, 3.14159, 0);
+    // A conversion C does not define: nothing after it can be located.
+    HmiAssertComment("e", "f.cpp", 7, "op", false, "%1$d", 3, 0);
+
+    const std::string messages[] = {
+        "-1 65535 -7 abcd",
+        "-305419896 124076833 -78187493530 fedcba9876543210",
+        "-1250999896491 10477124133121 77 -5",
+        "1.100000 -2.5 0.250000 1.50e+10",
+        "xy text (nil) %",
+        "[   42|3.14    ]",
+    };
+    ASSERT_EQ(recorder.reports.size(), 7u);
+    for (std::size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(recorder.reports[i].message, messages[i]) << recorder.reports[i].format;
+        EXPECT_EQ(recorder.reports[i].trailingArgument, 0) << recorder.reports[i].format;
+    }
+    EXPECT_EQ(recorder.reports[6].trailingArgument, -1);
+}
+
+// The build maps the source directory away: a report names its file relative
+// to the repository, whichever directory the library was built in.
 TEST(PlatformReports, LibraryReportsNameTheirSourceAndEndWithZero)
 {
     ReportRecorder recorder;
@@ -73,7 +111,7 @@ TEST(PlatformReports, LibraryReportsNameTheirSourceAndEndWithZero)
     ASSERT_EQ(recorder.reports.size(), 2u);
     for (const hmiplatform::AssertReport& report : recorder.reports)
     {
-        EXPECT_TRUE(endsWith(report.file, "CGfxIdentifierRegistry.cpp")) << report.file;
+        EXPECT_EQ(report.file, "framework/lib/ravelin/CGfxIdentifierRegistry.cpp");
         EXPECT_GT(report.line, 0u);
         EXPECT_FALSE(report.flag);
         EXPECT_TRUE(report.hasMessage);

@@ -9,6 +9,7 @@
 #ifndef HMIPLATFORM_HMIPLATFORMSEAM_H
 #define HMIPLATFORM_HMIPLATFORMSEAM_H
 
+#include "HmiPlatformExport.h"
 #include "ZRK_Trace.h"
 
 #include <cstdint>
@@ -29,7 +30,10 @@ struct AssertReport
     std::string format;      // the format as passed, when hasMessage
     std::string message;     // the format expanded with its arguments
     // The argument after the message's own arguments, read as an int. The
-    // reporting convention passes 0 there; only read when hasMessage.
+    // reporting convention passes 0 there; only read when hasMessage. Every
+    // conversion and length modifier of C's printf is stepped over with the
+    // type it reads (%jd, %zu, %Lf ...); a message with a conversion C does
+    // not define (a positional one too) leaves -1 here.
     int trailingArgument = -1;
 };
 
@@ -37,13 +41,13 @@ using AssertReceiver = std::function<void(const AssertReport&)>;
 using LineReceiver = std::function<void(const std::string& line)>;
 using TraceReceiver = std::function<void(const char* scopeName, const std::string& line)>;
 
-void setAssertReceiver(AssertReceiver receiver);
-void setConsoleReceiver(LineReceiver receiver);
-void setBacktraceReceiver(LineReceiver receiver); // gets the header
-void setTraceReceiver(TraceReceiver receiver);
+HMIPLATFORM_API void setAssertReceiver(AssertReceiver receiver);
+HMIPLATFORM_API void setConsoleReceiver(LineReceiver receiver);
+HMIPLATFORM_API void setBacktraceReceiver(LineReceiver receiver); // gets the header
+HMIPLATFORM_API void setTraceReceiver(TraceReceiver receiver);
 
 // The scope entry of that name, or null if no loaded library defines one.
-tagZRK_ScopeEntry* findScopeEntry(const char* name);
+HMIPLATFORM_API tagZRK_ScopeEntry* findScopeEntry(const char* name);
 
 } // namespace hmiplatform
 

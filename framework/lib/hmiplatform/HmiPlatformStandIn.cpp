@@ -4,8 +4,11 @@
 #include "ZRK_Trace.h"
 
 #include <cstdarg>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <utility>
 #include <vector>
 
@@ -55,9 +58,27 @@ std::string formatV(const char* format, va_list args)
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
+// The length modifier of one conversion.
+enum class ELength
+{
+    eNone,
+    eChar,      // hh
+    eShort,     // h
+    eLong,      // l
+    eLongLong,  // ll
+    eIntMax,    // j
+    eSize,      // z
+    ePtrDiff,   // t
+    eLongDouble // L
+};
+
 // Steps over the arguments that `format` consumes and returns the next one as
-// an int. Knows the conversions the library's messages use (integers,
-// characters, strings, pointers, floating point) with their length modifiers.
+// an int. Each conversion reads its argument with the type its length
+// modifier gives it (%jd an intmax_t, %zu a size_t, %Lf a long double; hh and
+// h read an int, as the promotion passes them), so the arguments after it are
+// found on every ABI. NOTE: a conversion the C library does not define (a
+// positional %1$d among them) says nothing of its argument's type: the scan
+// stops there and answers -1, reading nothing more, instead of guessing.
 int argumentAfterMessage(const char* format, va_list args)
 {
     for (const char* p = format; *p != '\0'; ++p)
@@ -73,17 +94,75 @@ int argumentAfterMessage(const char* format, va_list args)
                 (void)va_arg(args, int);
             ++p;
         }
-        int longs = 0;
-        while (*p == 'l' || *p == 'h' || *p == 'z' || *p == 'j' || *p == 't' || *p == 'L')
+        ELength length = ELength::eNone;
+        switch (*p)
         {
-            if (*p == 'l' || *p == 'z' || *p == 'j' || *p == 't')
-                ++longs;
+        case 'h':
+            length = p[1] == 'h' ? ELength::eChar : ELength::eShort;
+            p += p[1] == 'h' ? 2 : 1;
+            break;
+        case 'l':
+            length = p[1] == 'l' ? ELength::eLongLong : ELength::eLong;
+            p += p[1] == 'l' ? 2 : 1;
+            break;
+        case 'j':
+            length = ELength::eIntMax;
             ++p;
+            break;
+        case 'z':
+            length = ELength::eSize;
+            ++p;
+            break;
+        case 't':
+            length = ELength::ePtrDiff;
+            ++p;
+            break;
+        case 'L':
+            length = ELength::eLongDouble;
+            ++p;
+            break;
+        default:
+            break;
         }
         switch (*p)
         {
+        case 'd':
+        case 'i':
+        case 'o':
+        case 'u':
+        case 'x':
+        case 'X':
+            switch (length)
+            {
+            case ELength::eLong:
+                (void)va_arg(args, long);
+                break;
+            case ELength::eLongLong:
+                (void)va_arg(args, long long);
+                break;
+            case ELength::eIntMax:
+                (void)va_arg(args, std::intmax_t);
+                break;
+            case ELength::eSize:
+                (void)va_arg(args, std::size_t);
+                break;
+            case ELength::ePtrDiff:
+                (void)va_arg(args, std::ptrdiff_t);
+                break;
+            default:
+                (void)va_arg(args, int);
+                break;
+            }
+            break;
+        case 'c':
+            if (length == ELength::eLong)
+                (void)va_arg(args, std::wint_t);
+            else
+                (void)va_arg(args, int);
+            break;
         case 's':
         case 'p':
+        case 'n':
             (void)va_arg(args, void*);
             break;
         case 'f':
@@ -94,18 +173,15 @@ int argumentAfterMessage(const char* format, va_list args)
         case 'G':
         case 'a':
         case 'A':
-            (void)va_arg(args, double);
+            if (length == ELength::eLongDouble)
+                (void)va_arg(args, long double);
+            else
+                (void)va_arg(args, double);
             break;
         case '\0':
             return va_arg(args, int);
         default:
-            if (longs >= 2)
-                (void)va_arg(args, long long);
-            else if (longs == 1)
-                (void)va_arg(args, long);
-            else
-                (void)va_arg(args, int);
-            break;
+            return -1;
         }
     }
     return va_arg(args, int);

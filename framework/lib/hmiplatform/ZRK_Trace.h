@@ -9,6 +9,8 @@
 #ifndef HMIPLATFORM_ZRK_TRACE_H
 #define HMIPLATFORM_ZRK_TRACE_H
 
+#include "HmiPlatformExport.h"
+
 #include <cstdint>
 
 struct tagZRK_ScopeEntry
@@ -19,7 +21,7 @@ struct tagZRK_ScopeEntry
     unsigned int openUses;   // scope uses currently open
 };
 
-class ZRK_CppScopeEntry : public tagZRK_ScopeEntry
+class HMIPLATFORM_API ZRK_CppScopeEntry : public tagZRK_ScopeEntry
 {
 public:
     ZRK_CppScopeEntry(const char* scopeName, std::uint8_t initialMask);
@@ -29,7 +31,7 @@ public:
 
 // Opens a scope for the length of one trace point; closes it on destruction,
 // also when an exception passes.
-class ZRK_CppScopeUse
+class HMIPLATFORM_API ZRK_CppScopeUse
 {
 public:
     explicit ZRK_CppScopeUse(tagZRK_ScopeEntry& entry);
@@ -42,7 +44,7 @@ private:
 };
 
 // Records one formatted line under the scope.
-void ZRK_trace(tagZRK_ScopeEntry& entry, const char* format, ...);
+HMIPLATFORM_API void ZRK_trace(tagZRK_ScopeEntry& entry, const char* format, ...);
 
 // Level mask bits that the library tests at its trace points.
 enum : std::uint8_t

@@ -45,12 +45,13 @@
 #define RAVELIN_CGFXDATAOBSERVABLE_H
 
 #include "ravelin/IGfxDataObservable.h"
+#include "ravelin/RavelinExport.h"
 #include "ravelin/THmiInlineListenerSet.h"
 
 #include "HmiTypes.h"
 #include "IGfxDataObserver.h"
 
-class CGfxDataObservable : public IGfxDataObservable
+class RAVELIN_API CGfxDataObservable : public IGfxDataObservable
 {
 public:
     typedef THmiInlineListenerSet<IGfxDataObserver*, 4, 128> TObserverSet;

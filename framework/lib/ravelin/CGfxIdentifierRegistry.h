@@ -30,6 +30,7 @@
 #define RAVELIN_CGFXIDENTIFIERREGISTRY_H
 
 #include "ravelin/EGfxIdentifierType.h"
+#include "ravelin/RavelinExport.h"
 
 #include <boost/unordered_map.hpp>
 #include <boost/unordered_set.hpp>
@@ -37,7 +38,7 @@
 #include <cstdint>
 #include <vector>
 
-class CGfxIdentifierRegistry
+class RAVELIN_API CGfxIdentifierRegistry
 {
 public:
     // Hash of a name: hash_combine of each byte, read as signed char, from a

@@ -21,9 +21,12 @@
 #ifndef RAVELIN_CHMIAXISALIGNEDBOUNDINGBOX_H
 #define RAVELIN_CHMIAXISALIGNEDBOUNDINGBOX_H
 
+#include "ravelin/RavelinExport.h"
+#include "ravelin/RavelinGlmLayout.h"
+
 #include <glm/vec3.hpp>
 
-class CHmiAxisAlignedBoundingBox
+class RAVELIN_API CHmiAxisAlignedBoundingBox
 {
 public:
     // The empty box.
@@ -111,5 +114,10 @@ private:
     glm::vec3 m_minimum;
     glm::vec3 m_maximum;
 };
+
+static_assert(sizeof(CHmiAxisAlignedBoundingBox) == 24,
+              "ravelin is built with a 24-byte CHmiAxisAlignedBoundingBox: do not define "
+              "GLM_FORCE_DEFAULT_ALIGNED_GENTYPES (or GLM_FORCE_ALIGNED) where ravelin's "
+              "headers are included");
 
 #endif

@@ -4,9 +4,12 @@
 #ifndef RAVELIN_CHMILINE_H
 #define RAVELIN_CHMILINE_H
 
+#include "ravelin/RavelinExport.h"
+#include "ravelin/RavelinGlmLayout.h"
+
 #include <glm/vec3.hpp>
 
-class CHmiLine
+class RAVELIN_API CHmiLine
 {
 public:
     // Both points (0, 0, 0).
@@ -24,5 +27,10 @@ private:
     glm::vec3 m_firstPoint;
     glm::vec3 m_secondPoint;
 };
+
+static_assert(sizeof(CHmiLine) == 24,
+              "ravelin is built with a 24-byte CHmiLine: do not define "
+              "GLM_FORCE_DEFAULT_ALIGNED_GENTYPES (or GLM_FORCE_ALIGNED) where ravelin's "
+              "headers are included");
 
 #endif

@@ -12,10 +12,13 @@
 #ifndef RAVELIN_CHMIPLANE_H
 #define RAVELIN_CHMIPLANE_H
 
+#include "ravelin/RavelinExport.h"
+#include "ravelin/RavelinGlmLayout.h"
+
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-class CHmiPlane
+class RAVELIN_API CHmiPlane
 {
 public:
     // Normal (0, 0, 0) and d = 0: no plane at all until one is assigned.
@@ -76,5 +79,10 @@ private:
     glm::vec3 m_normal;
     float m_distance;
 };
+
+static_assert(sizeof(CHmiPlane) == 16,
+              "ravelin is built with a 16-byte CHmiPlane: do not define "
+              "GLM_FORCE_DEFAULT_ALIGNED_GENTYPES (or GLM_FORCE_ALIGNED) where ravelin's "
+              "headers are included");
 
 #endif

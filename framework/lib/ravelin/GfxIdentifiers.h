@@ -11,6 +11,7 @@
 #define RAVELIN_GFXIDENTIFIERS_H
 
 #include "ravelin/EGfxIdentifierType.h"
+#include "ravelin/RavelinExport.h"
 
 #include <cstdint>
 
@@ -18,14 +19,14 @@ namespace GfxIdentifiers
 {
 
 // getStaticParameterIdCount() entries; defined in the generated source.
-extern const char* const s_idNames[];
+RAVELIN_API extern const char* const s_idNames[];
 
 // The number of entries in the table.
-std::uint32_t getStaticParameterIdCount();
+RAVELIN_API std::uint32_t getStaticParameterIdCount();
 
 // The entry at `index` (a pointer into the table, never a copy), or a null
 // pointer when `index` is not below the count.
-const char* getStaticParameterString(unsigned int index);
+RAVELIN_API const char* getStaticParameterString(unsigned int index);
 
 } // namespace GfxIdentifiers
 

@@ -37,6 +37,9 @@
 #ifndef RAVELIN_HMIMATHSTREAMS_H
 #define RAVELIN_HMIMATHSTREAMS_H
 
+#include "ravelin/RavelinExport.h"
+#include "ravelin/RavelinGlmLayout.h"
+
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -59,8 +62,8 @@ class CHmiColor;
 // normally at the end of the input; `end` then holds the invalid position -1
 // and `start` nothing to rely on. With `open` equal to `close` no token can
 // ever balance, so the scan always runs to the end and fails.
-bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& start,
-                      std::streampos& end);
+RAVELIN_API bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& start,
+                                  std::streampos& end);
 
 template <typename T>
 std::ostream& operator<<(std::ostream& os, const glm::vec<3, T, glm::defaultp>& v)
@@ -109,31 +112,31 @@ std::istream& operator>>(std::istream& is, glm::vec<4, T, glm::defaultp>& v)
     return is;
 }
 
-std::ostream& operator<<(std::ostream& os, const glm::mat3& m);
-std::ostream& operator<<(std::ostream& os, const glm::mat4& m);
+RAVELIN_API std::ostream& operator<<(std::ostream& os, const glm::mat3& m);
+RAVELIN_API std::ostream& operator<<(std::ostream& os, const glm::mat4& m);
 
 // Read the columns in storage order with the vector reader. The column that
 // fails follows the vector rule; the columns after it are untouched.
-std::istream& operator>>(std::istream& is, glm::mat3& m);
-std::istream& operator>>(std::istream& is, glm::mat4& m);
+RAVELIN_API std::istream& operator>>(std::istream& is, glm::mat3& m);
+RAVELIN_API std::istream& operator>>(std::istream& is, glm::mat4& m);
 
-std::ostream& operator<<(std::ostream& os, const CHmiAxisAlignedBoundingBox& box);
+RAVELIN_API std::ostream& operator<<(std::ostream& os, const CHmiAxisAlignedBoundingBox& box);
 
 // The first inner token becomes the minimum and the second the maximum, as
 // they stand: no reordering, no validation. Once a token has been found both
 // corners are set, also when a read fails: every component not read is then
 // 0. NOTE: an exception enabled on the stream leaves the box untouched.
-std::istream& operator>>(std::istream& is, CHmiAxisAlignedBoundingBox& box);
+RAVELIN_API std::istream& operator>>(std::istream& is, CHmiAxisAlignedBoundingBox& box);
 
 // Sets fill '0', width 8 and the hexadecimal base (only the base field; the
 // upper-case, base-prefix and adjustment flags apply as the caller set them)
 // and inserts the packed number. Fill and base stay on the stream.
-std::ostream& operator<<(std::ostream& os, const CHmiColor& color);
+RAVELIN_API std::ostream& operator<<(std::ostream& os, const CHmiColor& color);
 
 // Sets the hexadecimal base (it stays on the stream) and extracts one unsigned
 // 32-bit number; fewer than eight digits leave the high channels 0. No
 // brackets are expected. NOTE: a read that fails (no hex digit, a value above
 // 32 bits) leaves the colour unchanged.
-std::istream& operator>>(std::istream& is, CHmiColor& color);
+RAVELIN_API std::istream& operator>>(std::istream& is, CHmiColor& color);
 
 #endif

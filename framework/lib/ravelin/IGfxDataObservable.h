@@ -8,9 +8,11 @@
 #ifndef RAVELIN_IGFXDATAOBSERVABLE_H
 #define RAVELIN_IGFXDATAOBSERVABLE_H
 
+#include "ravelin/RavelinExport.h"
+
 class IGfxDataObserver;
 
-class IGfxDataObservable
+class RAVELIN_API IGfxDataObservable
 {
 public:
     virtual ~IGfxDataObservable() {}

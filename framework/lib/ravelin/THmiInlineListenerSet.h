@@ -26,8 +26,10 @@
 #include "HmiDiagnostics.h"
 #include "HmiTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -51,11 +53,22 @@ public:
     };
 
     // Walks the slots of one storage range and stops only on elements: dense
-    // ranges (inline, array) hold no empty slot, a hash table skips them.
+    // ranges (inline, array) hold no empty slot, a hash table skips them. A
+    // forward iterator, so the standard algorithms take it; ++ is
+    // incToNextNonNull().
     template <typename U>
     class iterator_impl
     {
     public:
+        typedef std::forward_iterator_tag iterator_category;
+        typedef typename std::remove_const<U>::type value_type;
+        typedef std::ptrdiff_t difference_type;
+        typedef U* pointer;
+        typedef U& reference;
+
+        // Singular: only assigned to, compared with another singular one or
+        // destroyed.
+        iterator_impl() noexcept : m_current(nullptr), m_end(nullptr) {}
         iterator_impl(U* current, U* rangeEnd) noexcept : m_current(current), m_end(rangeEnd) {}
         // A mutable iterator converts to a read-only one, not the reverse.
         template <typename V,
@@ -84,6 +97,12 @@ public:
         {
             incToNextNonNull();
             return *this;
+        }
+        iterator_impl operator++(int) noexcept
+        {
+            iterator_impl before = *this;
+            incToNextNonNull();
+            return before;
         }
 
         // Mutable and read-only iterators compare with each other, so that a
