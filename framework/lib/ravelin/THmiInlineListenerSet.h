@@ -124,8 +124,9 @@ public:
 
     // Adds `element` (never null) unless the set holds it; returns whether it
     // was added. Linear search in inline and array modes, one probe sequence
-    // in hash mode. If an allocation throws, the set is unchanged in every
-    // mode: the element is not held and the next insertion tries again.
+    // in hash mode. NOTE: if an allocation throws, the set is unchanged in
+    // every mode, hash mode included: the element is not held and the next
+    // insertion tries again.
     bool insert(const T& element)
     {
         // Inline mode first: it is the common case and stays small enough to
