@@ -112,8 +112,36 @@ std::istream& operator>>(std::istream& is, CHmiAxisAlignedBoundingBox& box)
     return is;
 }
 
+namespace
+{
+
+// Clears the caller's adjustment and base-prefix flags for the length of one
+// colour insertion and puts them back afterwards, also when the insertion
+// throws: left adjustment would put the zeros after the digits ("10000000"
+// for channels 0, 0, 0, 1) and showbase would make the prefix one of the
+// eight characters ("000000x1"), both read back as another colour.
+class CColourFlagsScope
+{
+public:
+    explicit CColourFlagsScope(std::ostream& os)
+        : m_os(os), m_saved(os.flags() & (std::ios::adjustfield | std::ios::showbase))
+    {
+        m_os.unsetf(std::ios::adjustfield | std::ios::showbase);
+    }
+    ~CColourFlagsScope() { m_os.setf(m_saved, std::ios::adjustfield | std::ios::showbase); }
+    CColourFlagsScope(const CColourFlagsScope&) = delete;
+    CColourFlagsScope& operator=(const CColourFlagsScope&) = delete;
+
+private:
+    std::ostream& m_os;
+    const std::ios::fmtflags m_saved;
+};
+
+} // namespace
+
 std::ostream& operator<<(std::ostream& os, const CHmiColor& color)
 {
+    const CColourFlagsScope flags(os);
     os.fill('0');
     os.width(8);
     os.setf(std::ios::hex, std::ios::basefield);

@@ -31,7 +31,8 @@
 //
 // Stream settings: the bracket operators change none. The colour writer
 // leaves fill '0' and the hexadecimal base on the stream (the width of 8 is
-// used up by the number), so integers written later come out in hex; the
+// used up by the number), so integers written later come out in hex, and
+// restores the adjustment and showbase flags it sets aside; the
 // colour reader leaves the hexadecimal base, so integers read later are taken
 // as hex. Floating-point insertion and extraction ignore the base.
 #ifndef RAVELIN_HMIMATHSTREAMS_H
@@ -125,9 +126,13 @@ std::ostream& operator<<(std::ostream& os, const CHmiAxisAlignedBoundingBox& box
 // 0. NOTE: an exception enabled on the stream leaves the box untouched.
 std::istream& operator>>(std::istream& is, CHmiAxisAlignedBoundingBox& box);
 
-// Sets fill '0', width 8 and the hexadecimal base (only the base field; the
-// upper-case, base-prefix and adjustment flags apply as the caller set them)
-// and inserts the packed number. Fill and base stay on the stream.
+// Sets fill '0', width 8 and the hexadecimal base (only the base field) and
+// inserts the packed number: every channel is exactly two hex digits, upper
+// case if the caller set uppercase. Fill and base stay on the stream. NOTE:
+// the caller's adjustment and base-prefix (showbase) flags are set aside for
+// the insertion and restored afterwards: left adjustment would put the zeros
+// after the digits and showbase would put "0x" among the eight characters,
+// and either text reads back as another colour.
 std::ostream& operator<<(std::ostream& os, const CHmiColor& color);
 
 // Sets the hexadecimal base (it stays on the stream) and extracts one unsigned
