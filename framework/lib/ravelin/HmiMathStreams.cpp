@@ -14,6 +14,17 @@ bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& s
     using Traits = std::istream::traits_type;
 
     const std::streampos entry = is.tellg();
+    // NOTE: a stream that cannot report its position (a pipe, an input-only
+    // buffer) could not be put back where it was after the scan. It fails at
+    // once, before anything is consumed, instead of answering true with the
+    // token already read past; so every reader treats it as finding no token.
+    if (entry == std::streampos(std::streamoff(-1)))
+    {
+        start = entry;
+        end = entry;
+        is.setstate(std::ios::failbit);
+        return false;
+    }
 
     // The delimiter goes through to_int_type: a plain char above 0x7f would
     // otherwise turn negative and could equal eof, which means no delimiter.
@@ -46,8 +57,14 @@ bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& s
     is.unget();
     end = is.tellg();
     const bool found = is.good();
-    // A failed seek back (a stream that cannot move) does not change the result.
     is.seekg(entry);
+    // NOTE: a seek back that fails (a stream that tells but cannot move)
+    // leaves the token consumed: that is no "true, nothing consumed" either.
+    if (found && is.fail())
+    {
+        end = std::streampos(std::streamoff(-1));
+        return false;
+    }
     return found;
 }
 

@@ -17,7 +17,8 @@
 // Readers need a stream that can report and change its position (string and
 // file streams can): they measure the token with getTokenStartEnd, seek back
 // to its start, read the numbers and then seek just past its closing bracket.
-// On a stream that cannot seek, every bracket read fails.
+// On a stream that cannot seek, every bracket read fails as if no token were
+// there: the target is untouched (a box too) and the stream failed.
 //
 // NOTE: an inner read of a matrix or box is not confined to the outer token.
 // An outer token with too few inner tokens takes the missing ones from the
@@ -60,6 +61,12 @@ class CHmiColor;
 // normally at the end of the input; `end` then holds the invalid position -1
 // and `start` nothing to rely on. With `open` equal to `close` no token can
 // ever balance, so the scan always runs to the end and fails.
+//
+// NOTE: a stream that cannot report its position (tellg() gives -1: a pipe,
+// an input-only buffer) also gives false with the stream failed, before
+// anything is read; so does one whose seek back to the entry position
+// fails, with the token then consumed. True thus always means a token that
+// the caller can seek to.
 bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& start,
                       std::streampos& end);
 
