@@ -86,9 +86,9 @@ TEST(ListenerSetAllocationFailure, FailedGrowthLeavesTheSetAsItWas)
         unsigned int size; // the next new element needs a growth
         const char* growth;
     };
-    const Case cases[] = {{4, "inline to array"}, {8, "array to array"},
-                          {32, "array to array"}, {64, "array to hash"},
-                          {65, "hash 128 to 256"}, {128, "hash 256 to 512"},
+    const Case cases[] = {{4, "inline to array"},   {8, "array to array"},
+                          {32, "array to array"},   {64, "array to hash"},
+                          {65, "hash 128 to 256"},  {128, "hash 256 to 512"},
                           {256, "hash 512 to 1024"}};
     for (const Case& c : cases)
     {

@@ -163,8 +163,8 @@ void CGfxDataObservable::trigger() const
         {
             m_nestedPasses = s_maxNestedPasses + 1;
             HmiAssertComment("m_nestedPasses < s_maxNestedPasses", __FILE__, __LINE__, "trigger",
-                             false,
-                             "too many nested notification passes: further triggers skipped", 0);
+                             false, "too many nested notification passes: further triggers skipped",
+                             0);
         }
         return;
     }
