@@ -146,7 +146,7 @@ const bool s_registered = [] {
 // nested passes its budget allows: 17 n notifications, 16 loop reports and
 // backtraces and one report for the skipped triggers, handed to receivers
 // that drop them (the stand-in still formats each report). Without the
-// budget, two listeners made 262,161 notifications. Peers have no such
+// budget, two listeners made 262,142 notifications. Peers have no such
 // guard to compare with, so the row stands alone.
 class CStormObserver : public IGfxDataObserver
 {

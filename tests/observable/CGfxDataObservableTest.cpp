@@ -392,7 +392,7 @@ TEST_F(ObservableFixture, OuterPassStaysGuardedAfterANestedPass)
 // (s_maxNestedPasses + 1) * k notifications, s_maxNestedPasses loop reports
 // and backtraces, one report for the skipped triggers, and no more than
 // s_maxNestedPasses + 1 notifications on the stack at once. Without the
-// budget two listeners already make 262,161 notifications.
+// budget two listeners already make 262,142 notifications.
 TEST(ObservableStorm, EveryListenerTriggeringCostsLinearWork)
 {
     const unsigned int budget = CGfxDataObservable::s_maxNestedPasses;
