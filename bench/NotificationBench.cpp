@@ -6,10 +6,14 @@
 
 #include "ravelin/CGfxDataObservable.h"
 
+#include "HmiPlatformSeam.h"
+
 #include <benchmark/benchmark.h>
 #include <boost/signals2/signal.hpp>
 #include <sigc++/sigc++.h>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -134,6 +138,65 @@ const bool s_registered = [] {
         for (int n : kSizes)
             bench->Arg(n);
     }
+    return true;
+}();
+
+// A notification storm: n listeners that each trigger the observable again
+// from every notification. One outermost trigger() then runs its pass and the
+// nested passes its budget allows: 17 n notifications, 16 loop reports and
+// backtraces and one report for the skipped triggers, handed to receivers
+// that drop them (the stand-in still formats each report). Without the
+// budget, two listeners made 262,142 notifications. Peers have no such
+// guard to compare with, so the row stands alone.
+class CStormObserver : public IGfxDataObserver
+{
+public:
+    void onDataChanged() override
+    {
+        ++m_calls;
+        if (m_observable != nullptr)
+            m_observable->trigger();
+    }
+    const CGfxDataObservable* m_observable = nullptr;
+    std::uint64_t m_calls = 0;
+};
+
+void stormRavelin(benchmark::State& state)
+{
+    hmiplatform::setAssertReceiver([](const hmiplatform::AssertReport&) {});
+    hmiplatform::setBacktraceReceiver([](const std::string&) {});
+    CGfxDataObservable observable;
+    std::deque<CStormObserver> observers(static_cast<std::size_t>(state.range(0)));
+    for (CStormObserver& observer : observers)
+        observable.registerListener(&observer);
+    // Armed after registration, whose own notification would start a storm.
+    for (CStormObserver& observer : observers)
+    {
+        observer.m_observable = &observable;
+        observer.m_calls = 0;
+    }
+    for (auto _ : state)
+    {
+        observable.trigger();
+        benchmark::ClobberMemory();
+    }
+    std::uint64_t calls = 0;
+    for (CStormObserver& observer : observers)
+    {
+        calls += observer.m_calls;
+        observer.m_observable = nullptr;
+    }
+    for (CStormObserver& observer : observers)
+        observable.unregisterListener(&observer);
+    hmiplatform::setAssertReceiver(nullptr);
+    hmiplatform::setBacktraceReceiver(nullptr);
+    state.counters["per_iter"] = 1;
+    state.counters["notifications"] =
+        static_cast<double>(calls) / static_cast<double>(state.iterations());
+}
+
+const bool s_stormRegistered = [] {
+    benchmark::RegisterBenchmark("notify/storm/ravelin", &stormRavelin)->Arg(1)->Arg(2)->Arg(3);
     return true;
 }();
 

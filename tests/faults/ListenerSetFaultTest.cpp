@@ -1,9 +1,9 @@
 // The listener set when the allocation of a growth fails, at every growth the
 // storage table goes through: inline to array, array to array, array to hash
-// and hash to hash. Dense modes stay exactly as they were; in hash mode the
-// new element stays stored and counted in the old table and the next
-// insertion of a new element retries the growth. Nothing leaks, and the set
-// goes on working.
+// and hash to hash. In every mode the set stays exactly as it was: the new
+// element is not held, count and capacity are unchanged, every earlier
+// element is still found, and the next insertion succeeds. Nothing leaks, and
+// the set goes on working.
 #include "ravelin/THmiInlineListenerSet.h"
 
 #include "FaultSweep.h"
@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
 namespace
@@ -70,33 +69,14 @@ TEST(ListenerSetGrowthFaults, EveryGrowthFailsCleanlyAndIsRetried)
                                         EXPECT_EQ(failing_allocator::liveBlocks(), live);
                                         EXPECT_EQ(set.mode(), c.modeBefore);
                                         EXPECT_EQ(set.capacity(), c.capacityBefore);
-                                        if (c.modeBefore != TSet::eStorageHash)
-                                        {
-                                            EXPECT_EQ(contents(set), held)
-                                                << "a dense set is as it was, order included";
-                                            return;
-                                        }
-                                        // Hash mode: the element is already stored and counted.
-                                        EXPECT_EQ(set.count(), c.held + 1);
-                                        std::vector<int*> now = contents(set);
-                                        std::set<int*> expected(held.begin(), held.end());
-                                        expected.insert(added);
-                                        EXPECT_EQ(std::set<int*>(now.begin(), now.end()), expected);
-                                        EXPECT_EQ(now.size(), expected.size());
+                                        EXPECT_EQ(set.count(), c.held);
+                                        EXPECT_EQ(contents(set), held)
+                                            << "the set is as it was, order included";
+                                        for (int* p : held)
+                                            EXPECT_FALSE(set.insert(p)) << "still found";
                                     },
                                     [&] {});
-            if (c.modeBefore == TSet::eStorageHash)
-            {
-                // The insertion that stored the element found nothing to do on
-                // its retry; the next new element grows the table.
-                EXPECT_EQ(set.capacity(), c.capacityBefore);
-                set.insert(&s_items[c.held + 1]);
-                EXPECT_EQ(set.count(), c.held + 2);
-            }
-            else
-            {
-                EXPECT_EQ(set.count(), c.held + 1);
-            }
+            EXPECT_EQ(set.count(), c.held + 1);
             EXPECT_EQ(set.mode(), c.modeAfter);
             EXPECT_EQ(set.capacity(), c.capacityAfter);
             // Every element is still found: erasing each one removes it.
@@ -112,8 +92,9 @@ TEST(ListenerSetGrowthFaults, EveryGrowthFailsCleanlyAndIsRetried)
 
 TEST(ListenerSetGrowthFaults, FailedGrowthsInARowKeepTheTableProbeable)
 {
-    // Growth after growth fails while new elements keep coming: the table must
-    // keep an empty slot, so that every lookup ends.
+    // Growth after growth fails while new elements keep coming: none of them
+    // is stored, and the table keeps its empty slots, so that every lookup
+    // ends.
     QuietPlatform platform;
     TSet set;
     for (unsigned int k = 0; k < 65; ++k)
@@ -132,6 +113,7 @@ TEST(ListenerSetGrowthFaults, FailedGrowthsInARowKeepTheTableProbeable)
         }
         failing_allocator::disarm();
         stored = set.count();
+        ASSERT_EQ(set.count(), 65u) << "a failed insertion stores nothing";
         ASSERT_LT(set.count(), set.capacity()) << "at least one slot stays empty";
         ASSERT_FALSE(set.erase(&s_items[1100])) << "a lookup of an absent element ends";
     }

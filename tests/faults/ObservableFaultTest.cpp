@@ -177,19 +177,10 @@ TEST_F(ObservableFaults, RegistrationThatFailsNotifiesNobody)
                 continue;
             }
             EXPECT_EQ(added->m_calls, callsBefore) << "the exception comes before the notification";
-            const TListeners now = listenersOf(observable);
-            if (observable.listeners().mode() != CGfxDataObservable::TObserverSet::eStorageHash)
-            {
-                EXPECT_EQ(now, held);
-            }
-            else
-            {
-                // The set keeps the element it had stored before its growth
-                // failed; it is registered, only not yet notified.
-                TListeners expected = held;
-                expected.insert(added);
-                EXPECT_EQ(now, expected);
-            }
+            // A registration that throws has not registered, in every mode:
+            // the caller may destroy the observer without unregistering it.
+            EXPECT_EQ(listenersOf(observable), held);
+            EXPECT_EQ(observable.listeners().count(), count);
             expectUsable(observable);
             const long callsNow = added->m_calls;
             observable.registerListener(added);

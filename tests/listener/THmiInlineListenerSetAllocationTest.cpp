@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -73,14 +74,22 @@ TEST(ListenerSetHeap, UpToFourElementsUseNoHeapAndEachGrowthOneBlock)
     EXPECT_EQ(failing_allocator::liveBlocks(), liveBefore);
 }
 
-TEST(ListenerSetAllocationFailure, FailedGrowthLeavesADenseSetAsItWas)
+// An insertion whose growth fails changes nothing, in every mode and at
+// every growth step: the new element is not held, count, capacity and slots
+// are as before, every earlier element is still found, a second failure in a
+// row changes nothing either, and the next insertion ends in the state of a
+// set that never failed.
+TEST(ListenerSetAllocationFailure, FailedGrowthLeavesTheSetAsItWas)
 {
     struct Case
     {
-        unsigned int size; // full: the next new element needs a growth
+        unsigned int size; // the next new element needs a growth
         const char* growth;
     };
-    const Case cases[] = {{4, "inline to array"}, {8, "array to array"}, {64, "array to hash"}};
+    const Case cases[] = {{4, "inline to array"},   {8, "array to array"},
+                          {32, "array to array"},   {64, "array to hash"},
+                          {65, "hash 128 to 256"},  {128, "hash 256 to 512"},
+                          {256, "hash 512 to 1024"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.growth);
@@ -89,75 +98,32 @@ TEST(ListenerSetAllocationFailure, FailedGrowthLeavesADenseSetAsItWas)
         const SSnapshot before = snapshot(set);
         const long live = failing_allocator::liveBlocks();
 
-        failing_allocator::failAfter(1);
-        EXPECT_THROW(set.insert(nth(1000)), std::bad_alloc);
-        failing_allocator::disarm();
-        expectUnchanged(set, before);
-        EXPECT_EQ(failing_allocator::liveBlocks(), live);
+        for (const unsigned int added : {1000u, 1001u})
+        {
+            failing_allocator::failAfter(1);
+            EXPECT_THROW(set.insert(nth(added)), std::bad_alloc);
+            failing_allocator::disarm();
+            expectUnchanged(set, before);
+            EXPECT_EQ(failing_allocator::liveBlocks(), live);
+            const std::vector<std::uintptr_t> values = iterated(set);
+            EXPECT_EQ(std::count(values.begin(), values.end(), valueOf(nth(added))), 0);
+        }
+        // Found: an insertion of a held element is refused and allocates nothing.
+        const long allocations = failing_allocator::allocations();
+        for (unsigned int k = 0; k < c.size; ++k)
+            EXPECT_FALSE(set.insert(nth(k))) << k;
+        EXPECT_EQ(failing_allocator::allocations(), allocations);
+        if (set.mode() == TSet::eStorageHash)
+        {
+            EXPECT_TRUE(hashInvariantsHold(set));
+        }
 
         EXPECT_TRUE(set.insert(nth(1000)));
-        EXPECT_EQ(set.count(), c.size + 1);
+        TSet reference;
+        fill(reference, c.size);
+        reference.insert(nth(1000));
+        expectUnchanged(set, snapshot(reference));
     }
-}
-
-TEST(ListenerSetAllocationFailure, FailedHashGrowthKeepsTheElementAndRetries)
-{
-    TSet set;
-    fill(set, 65);
-    ASSERT_EQ(set.capacity(), 128u);
-
-    failing_allocator::failAfter(1);
-    EXPECT_THROW(set.insert(nth(65)), std::bad_alloc);
-    failing_allocator::disarm();
-    EXPECT_EQ(set.count(), 66u);
-    EXPECT_EQ(set.capacity(), 128u);
-    EXPECT_TRUE(hashInvariantsHold(set));
-    const std::vector<std::uintptr_t> values = iterated(set);
-    EXPECT_NE(std::find(values.begin(), values.end(), valueOf(nth(65))), values.end());
-
-    // Inserting an element that is there already allocates nothing.
-    const long allocations = failing_allocator::allocations();
-    EXPECT_FALSE(set.insert(nth(65)));
-    EXPECT_EQ(failing_allocator::allocations(), allocations);
-    EXPECT_EQ(set.capacity(), 128u);
-
-    // The next new element retries the growth.
-    EXPECT_TRUE(set.insert(nth(66)));
-    EXPECT_EQ(set.count(), 67u);
-    EXPECT_EQ(set.capacity(), 256u);
-    EXPECT_TRUE(hashInvariantsHold(set));
-}
-
-// Every failed growth leaves one more element in the old table; the table
-// must still keep an empty slot, or a probe for an absent element would
-// never end.
-TEST(ListenerSetAllocationFailure, RepeatedFailedGrowthsNeverFillTheTable)
-{
-    TSet set;
-    fill(set, 65);
-    unsigned int next = 65;
-    while (set.count() < 127)
-    {
-        failing_allocator::failAfter(1);
-        EXPECT_THROW(set.insert(nth(next++)), std::bad_alloc);
-        failing_allocator::disarm();
-    }
-    ASSERT_EQ(set.capacity(), 128u);
-    ASSERT_TRUE(hashInvariantsHold(set));
-
-    // Storing the next one would take the last empty slot: it is not stored.
-    const SSnapshot before = snapshot(set);
-    failing_allocator::failAfter(1);
-    EXPECT_THROW(set.insert(nth(next)), std::bad_alloc);
-    failing_allocator::disarm();
-    expectUnchanged(set, before);
-    ASSERT_TRUE(hashInvariantsHold(set)); // else the next probe would not end
-    EXPECT_FALSE(set.erase(nth(5000)));
-
-    EXPECT_TRUE(set.insert(nth(next)));
-    EXPECT_EQ(set.count(), 128u);
-    EXPECT_EQ(set.capacity(), 256u);
-    EXPECT_TRUE(hashInvariantsHold(set));
 }
 
 TEST(ListenerSetHeap, DestructionReleasesTheBlockInEveryMode)

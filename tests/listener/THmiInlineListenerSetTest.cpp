@@ -134,6 +134,51 @@ TEST(ListenerSetGrowth, StorageFollowsTheGrowthTable)
         EXPECT_EQ(values[i], valueOf(nth(i)));
 }
 
+// Stores `v` in the slot where its linear probe in `table` stops.
+void probeInto(std::vector<std::uintptr_t>& table, std::uintptr_t v)
+{
+    const unsigned int size = static_cast<unsigned int>(table.size());
+    unsigned int i = TSet::homeSlot(element(v), size);
+    while (table[i] != 0)
+        i = (i + 1) & (size - 1);
+    table[i] = v;
+}
+
+// Every occupied slot of `old`, in slot order, probed into a table twice the
+// size.
+std::vector<std::uintptr_t> rehashed(const std::vector<std::uintptr_t>& old)
+{
+    std::vector<std::uintptr_t> table(2 * old.size(), 0);
+    for (const std::uintptr_t v : old)
+    {
+        if (v != 0)
+            probeInto(table, v);
+    }
+    return table;
+}
+
+// The documented hash growth stores the new element in the old table and
+// then rehashes every occupied slot in slot order; a growth that allocates
+// before it stores must end in that very table.
+TEST(ListenerSetGrowth, HashGrowthGivesTheDocumentedSlotLayout)
+{
+    for (const unsigned int size : {65u, 128u, 256u})
+    {
+        for (unsigned int added = 5000; added < 5064; ++added)
+        {
+            TSet set;
+            fill(set, size);
+            std::vector<std::uintptr_t> old = slotsOf(set);
+            probeInto(old, valueOf(nth(added)));
+            const std::vector<std::uintptr_t> expected = rehashed(old);
+
+            ASSERT_TRUE(set.insert(nth(added)));
+            ASSERT_EQ(set.capacity(), expected.size()) << size;
+            ASSERT_EQ(slotsOf(set), expected) << size << " elements, adding " << added;
+        }
+    }
+}
+
 // The header word packs the count into bits 0-29 and the mode into 30-31;
 // the heap fields overlay the inline slots, so the set is five words long.
 TEST(ListenerSetLayout, HeaderWordPacksCountAndMode)

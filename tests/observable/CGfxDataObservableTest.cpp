@@ -386,38 +386,78 @@ TEST_F(ObservableFixture, OuterPassStaysGuardedAfterANestedPass)
     EXPECT_EQ(c.calls, 1);
 }
 
-// A listener that triggers from every notification stops after
-// s_maxNestedPasses nested passes instead of exhausting the stack.
-TEST_F(ObservableFixture, NestedPassesAreBounded)
+// Listeners that each trigger from every notification: the outermost pass
+// starts at most s_maxNestedPasses nested passes in all, so the storm ends
+// with every pass notifying each listener once. Bound, for k listeners:
+// (s_maxNestedPasses + 1) * k notifications, s_maxNestedPasses loop reports
+// and backtraces, one report for the skipped triggers, and no more than
+// s_maxNestedPasses + 1 notifications on the stack at once. Without the
+// budget two listeners already make 262,142 notifications.
+TEST(ObservableStorm, EveryListenerTriggeringCostsLinearWork)
 {
-    const int passes = CGfxDataObservable::s_maxNestedPasses + 1; // with the outermost
-    m_a.action = [&](CProbe&) { m_observable.trigger(); };
-    m_observable.trigger();
-    EXPECT_EQ(m_a.calls, passes);
-    EXPECT_EQ(m_b.calls, passes);
-    // Every nested trigger reports the loop, the skipped one too.
-    EXPECT_EQ(countReports(m_recorder, "!m_loopGuard"), static_cast<std::size_t>(passes));
-    EXPECT_EQ(m_recorder.backtraces.size(), static_cast<std::size_t>(passes));
-    ASSERT_EQ(countReports(m_recorder, "m_passDepth <= s_maxNestedPasses"), 1u);
-    for (const hmiplatform::AssertReport& r : m_recorder.reports)
+    const unsigned int budget = CGfxDataObservable::s_maxNestedPasses;
+    const std::string skipped = "m_nestedPasses < s_maxNestedPasses";
+    for (unsigned int k = 1; k <= 3; ++k)
     {
-        if (r.expression == "m_passDepth <= s_maxNestedPasses")
+        ReportRecorder recorder;
+        CGfxDataObservable observable;
+        std::deque<CProbe> probes(k);
+        for (CProbe& probe : probes)
+            observable.registerListener(&probe);
+        unsigned int onStack = 0;
+        unsigned int deepest = 0;
+        for (CProbe& probe : probes)
         {
-            EXPECT_TRUE(isReport(r, "m_passDepth <= s_maxNestedPasses", "trigger",
-                                 "too many nested notification passes: pass skipped"));
+            probe.calls = 0;
+            probe.action = [&](CProbe&) {
+                deepest = std::max(deepest, ++onStack);
+                observable.trigger();
+                --onStack;
+            };
         }
-    }
 
-    // Afterwards the observable is as before.
-    m_recorder.clear();
-    m_a.action = nullptr;
-    m_a.calls = 0;
-    CProbe c;
-    m_observable.registerListener(&c);
-    m_observable.trigger();
-    EXPECT_TRUE(m_recorder.reports.empty());
-    EXPECT_EQ(m_a.calls, 1);
-    EXPECT_EQ(c.calls, 2);
+        // Twice: the second outermost pass gets a budget of its own.
+        for (unsigned int round = 1; round <= 2; ++round)
+        {
+            recorder.clear();
+            observable.trigger();
+            int notifications = 0;
+            for (const CProbe& probe : probes)
+            {
+                EXPECT_EQ(probe.calls, static_cast<int>((budget + 1) * round)) << k;
+                notifications += probe.calls;
+            }
+            EXPECT_LE(notifications, static_cast<int>((budget + 1) * k * round)) << k;
+            EXPECT_LE(deepest, budget + 1) << k;
+            EXPECT_EQ(countReports(recorder, "!m_loopGuard"), budget) << k;
+            EXPECT_EQ(recorder.backtraces.size(), budget) << k;
+            ASSERT_EQ(countReports(recorder, skipped), 1u) << k;
+            EXPECT_EQ(recorder.reports.size(), budget + 1) << k;
+            for (const hmiplatform::AssertReport& r : recorder.reports)
+            {
+                if (r.expression == skipped)
+                {
+                    EXPECT_TRUE(isReport(r, skipped, "trigger",
+                                         "too many nested notification passes: further "
+                                         "triggers skipped"));
+                }
+            }
+        }
+
+        // Afterwards the observable is as before.
+        recorder.clear();
+        for (CProbe& probe : probes)
+        {
+            probe.action = nullptr;
+            probe.calls = 0;
+        }
+        CProbe late;
+        observable.registerListener(&late);
+        observable.trigger();
+        EXPECT_TRUE(recorder.reports.empty()) << k;
+        EXPECT_EQ(probes.front().calls, 1) << k;
+        EXPECT_EQ(late.calls, 2) << k;
+    }
 }
 
 TEST_F(ObservableFixture, CopyFromInsideAPassLeavesTheSourceGuarded)

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -241,6 +243,61 @@ TEST_F(RegistryAllocation, FailedGetOrCreateIdTakesBackWhatItAdded)
             });
         EXPECT_GE(failures, 2); // the two map nodes at least
     }
+}
+
+// With the dynamic-id trace on, the trace point allocates too (the stand-in
+// formats each line into a buffer). The id is counted before it, so that no
+// id is ever handed out twice: a failure inside the trace leaves the name
+// with its new id, used up, and only the line is lost. A failure before the
+// trace takes back what the call added.
+TEST_F(RegistryAllocation, FailedTraceOfANewIdLeavesTheIdHandedOut)
+{
+    tagZRK_ScopeEntry* const scope =
+        hmiplatform::findScopeEntry("Ravelin_CGfxIdentifierRegistry_getOrCreateId");
+    ASSERT_NE(scope, nullptr);
+    const std::uint8_t savedMask = scope->levelMask;
+    scope->levelMask = ZRK_LEVEL_CONSOLE | ZRK_LEVEL_TRACE;
+    hmiplatform::setConsoleReceiver([](const std::string&) {});
+
+    CGfxIdentifierRegistry registry("eGfxIdWidget");
+    const char* const names[] = {"n01", "n02", "n03", "n04", "n05", "n06", "n07", "n08",
+                                 "n09", "n10", "n11", "n12", "n13", "n14", "n15", "n16"};
+    unsigned int attempt = 0;
+    unsigned int next = kFirstDynamicId;
+    unsigned int id = kInvalid;
+    long rolledBack = 0;
+    long kept = 0;
+    failing_allocator::forEachFailingAllocation(
+        [&] { id = registry.getOrCreateId(names[attempt]); },
+        [&](long n, bool failed) {
+            ASSERT_LT(attempt, sizeof names / sizeof names[0]);
+            const char* const name = names[attempt++];
+            const unsigned int held = registry.getIdForName(name);
+            if (!failed)
+            {
+                EXPECT_EQ(id, next);
+                EXPECT_EQ(held, next);
+                return;
+            }
+            if (held == kInvalid)
+            {
+                ++rolledBack; // the id stays next in line
+                return;
+            }
+            ++kept;
+            EXPECT_EQ(held, next) << "failure " << n;
+            EXPECT_STREQ(registry.getRegisteredName(held), name);
+            const long allocations = failing_allocator::allocations();
+            scope->levelMask = 0;
+            EXPECT_EQ(registry.getOrCreateId(name), held) << "asked again: the same id";
+            scope->levelMask = ZRK_LEVEL_CONSOLE | ZRK_LEVEL_TRACE;
+            EXPECT_EQ(failing_allocator::allocations(), allocations);
+            ++next;
+        });
+    scope->levelMask = savedMask;
+    hmiplatform::setConsoleReceiver(nullptr);
+    EXPECT_GE(rolledBack, 3); // the copy, the set's node, the map nodes
+    EXPECT_GE(kept, 2);       // the console line and the trace record
 }
 
 TEST_F(RegistryAllocation, LookupsOfKnownNamesAndIdsAllocateNothing)

@@ -300,33 +300,67 @@ TEST(BracketReader, ChangesNoStreamSetting)
     EXPECT_EQ(is.precision(), 3);
 }
 
-// A scan still finds the token, but no seek can follow it.
-TEST(BracketReader, StreamThatCannotSeekReadsNoNumber)
+// On a stream that cannot tell its position, or cannot seek back, every
+// reader fails as on a text without a token: the target is untouched, a
+// box's corners included, and the stream is failed.
+TEST(BracketReader, StreamThatCannotSeekLeavesEveryTargetUntouched)
 {
+    struct Reader
     {
-        textsupport::CNonSeekableBuffer buffer("[1 2 3]");
-        std::istream is(&buffer);
-        glm::vec3 v(U);
-        is >> v;
-        EXPECT_TRUE(is.fail());
-        EXPECT_EQ(v, glm::vec3(U));
-    }
+        const char* name;
+        const char* text;
+        // Reads from `is`; true when the target is still untouched.
+        bool (*readLeavesTargetUntouched)(std::istream& is);
+    };
+    const Reader readers[] = {
+        {"vec3", "[1 2 3]",
+         [](std::istream& is) {
+             glm::vec3 v(U);
+             is >> v;
+             return sameBits(v, glm::vec3(U));
+         }},
+        {"vec4", "[1 2 3 4]",
+         [](std::istream& is) {
+             glm::vec4 v(U);
+             is >> v;
+             return sameBits(v, glm::vec4(U));
+         }},
+        {"mat3", "[[1 2 3][4 5 6][7 8 9]]",
+         [](std::istream& is) {
+             glm::mat3 m = untouchedMat3();
+             is >> m;
+             return m == untouchedMat3();
+         }},
+        {"mat4", "[[1 2 3 4][1 2 3 4][1 2 3 4][1 2 3 4]]",
+         [](std::istream& is) {
+             glm::mat4 m = untouchedMat4();
+             is >> m;
+             return m == untouchedMat4();
+         }},
+        {"box", "[[1 2 3][4 5 6]]",
+         [](std::istream& is) {
+             CHmiAxisAlignedBoundingBox box{glm::vec3(U), glm::vec3(U)};
+             is >> box;
+             return sameBits(box.getMinimum(), glm::vec3(U)) &&
+                    sameBits(box.getMaximum(), glm::vec3(U));
+         }},
+    };
+    for (const Reader& r : readers)
     {
-        textsupport::CNonSeekableBuffer buffer("[[1 2 3 4][1 2 3 4][1 2 3 4][1 2 3 4]]");
-        std::istream is(&buffer);
-        glm::mat4 m = untouchedMat4();
-        is >> m;
-        EXPECT_TRUE(is.fail());
-        EXPECT_EQ(m, untouchedMat4());
-    }
-    {
-        textsupport::CNonSeekableBuffer buffer("[[1 2 3][4 5 6]]");
-        std::istream is(&buffer);
-        CHmiAxisAlignedBoundingBox box;
-        is >> box;
-        EXPECT_TRUE(is.fail());
-        EXPECT_EQ(box.getMinimum(), glm::vec3(0.0f));
-        EXPECT_EQ(box.getMaximum(), glm::vec3(0.0f));
+        SCOPED_TRACE(r.name);
+        {
+            textsupport::CNonSeekableBuffer buffer(r.text);
+            std::istream is(&buffer);
+            EXPECT_TRUE(r.readLeavesTargetUntouched(is)) << "cannot tell";
+            EXPECT_TRUE(is.fail());
+            EXPECT_EQ(buffer.sgetc(), '[') << "nothing consumed";
+        }
+        {
+            textsupport::CTellOnlyBuffer buffer(r.text);
+            std::istream is(&buffer);
+            EXPECT_TRUE(r.readLeavesTargetUntouched(is)) << "cannot seek back";
+            EXPECT_TRUE(is.fail());
+        }
     }
 }
 

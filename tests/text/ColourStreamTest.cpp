@@ -47,31 +47,59 @@ TEST(ColourWriter, EightZeroPaddedHexDigitsFirstChannelFirst)
     }
 }
 
-TEST(ColourWriter, CallersCaseBasePrefixAndAdjustmentStillApply)
+// Whatever adjustment, base prefix, case or width the caller left on the
+// stream, each channel is two hex digits and the text reads back as the same
+// colour; the adjustment and showbase flags are the caller's again afterwards.
+TEST(ColourWriter, CallersFlagsNeverChangeTheDigits)
 {
-    struct Case
+    struct Flags
     {
         const char* name;
         std::ios::fmtflags flags;
-        CHmiColor color;
-        const char* text;
+        std::streamsize width;
     };
     // clang-format off
-    const Case cases[] = {
-        {"upper case", std::ios::uppercase, {0xff, 0x80, 0x00, 0xc0}, "FF8000C0"},
-        {"left adjusted: the zeros go on the right", std::ios::left, {0, 0, 0, 1}, "10000000"},
-        {"prefix, internal adjustment", std::ios::showbase | std::ios::internal, {0, 0, 0, 1}, "0x000001"},
-        {"prefix, default adjustment", std::ios::showbase, {0, 0, 0, 1}, "000000x1"},
-        {"prefix on a full number", std::ios::showbase | std::ios::uppercase, {0xab, 0, 0, 0}, "0XAB000000"},
+    const Flags flagSets[] = {
+        {"defaults", std::ios::fmtflags(), 0},
+        {"left", std::ios::left, 0},
+        {"right", std::ios::right, 0},
+        {"internal", std::ios::internal, 0},
+        {"showbase", std::ios::showbase, 0},
+        {"showbase internal", std::ios::showbase | std::ios::internal, 0},
+        {"showbase left", std::ios::showbase | std::ios::left, 0},
+        {"uppercase", std::ios::uppercase, 0},
+        {"uppercase showbase right", std::ios::uppercase | std::ios::showbase | std::ios::right, 0},
+        {"width 12", std::ios::fmtflags(), 12},
+        {"width 3 left", std::ios::left, 3},
+        {"octal showbase showpos", std::ios::oct | std::ios::showbase | std::ios::showpos, 20},
+    };
+    const CHmiColor colours[] = {
+        {0, 0, 0, 1}, {0, 0, 0, 0}, {0xff, 0x80, 0x00, 0xc0}, {0x10, 0, 0, 0}, {0xab, 0xcd, 0xef, 0x01},
     };
     // clang-format on
-    for (const Case& c : cases)
+    const std::ios::fmtflags kept = std::ios::adjustfield | std::ios::showbase;
+    for (const Flags& f : flagSets)
     {
-        SCOPED_TRACE(c.name);
-        std::ostringstream os;
-        os.setf(c.flags);
-        os << c.color;
-        EXPECT_EQ(os.str(), c.text);
+        for (const CHmiColor& colour : colours)
+        {
+            SCOPED_TRACE(std::string(f.name) + ", colour " + channelsOf(colour));
+            std::ostringstream os;
+            os.flags(f.flags);
+            os.width(f.width);
+            os << colour;
+            const std::string text = os.str();
+            ASSERT_EQ(text.size(), 8u) << text;
+            const char* const digits =
+                (f.flags & std::ios::uppercase) != 0 ? "0123456789ABCDEF" : "0123456789abcdef";
+            EXPECT_EQ(text.find_first_not_of(digits), std::string::npos) << text;
+            EXPECT_EQ(os.flags() & kept, f.flags & kept);
+
+            std::istringstream is(text);
+            CHmiColor read(7, 7, 7, 7);
+            is >> read;
+            EXPECT_FALSE(is.fail());
+            EXPECT_EQ(channelsOf(read), channelsOf(colour)) << text;
+        }
     }
 }
 

@@ -52,6 +52,30 @@ private:
     std::string m_text;
 };
 
+// An input buffer that tells its position but cannot change it: only the
+// query seekoff(0, cur) is answered, every real seek gives -1.
+class CTellOnlyBuffer : public std::streambuf
+{
+public:
+    explicit CTellOnlyBuffer(std::string text) : m_text(std::move(text))
+    {
+        char* begin = m_text.empty() ? nullptr : &m_text[0];
+        setg(begin, begin, begin + m_text.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios::seekdir direction,
+                     std::ios::openmode which) override
+    {
+        if (offset == 0 && direction == std::ios::cur && (which & std::ios::in) != 0)
+            return pos_type(off_type(gptr() - eback()));
+        return pos_type(off_type(-1));
+    }
+
+private:
+    std::string m_text;
+};
+
 inline std::uint32_t bitsOf(float value)
 {
     std::uint32_t bits = 0;

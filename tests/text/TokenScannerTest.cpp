@@ -99,18 +99,32 @@ TEST(TokenScanner, ReadsNothingFromAStreamThatIsNotGood)
     EXPECT_EQ(bufferPosition(is), 4);
 }
 
-TEST(TokenScanner, FindsTheTokenButFailsTheSeekBackOnAStreamThatCannotSeek)
+// A stream that cannot tell its position fails before it reads anything; one
+// that tells but cannot seek back fails once the token has been read past.
+// Neither may answer true, which promises a token the caller can seek to.
+TEST(TokenScanner, FailsOnAStreamThatCannotTellOrSeekBack)
 {
-    textsupport::CNonSeekableBuffer buffer("ab[c]d");
-    std::istream is(&buffer);
-    std::streampos start;
-    std::streampos end;
-    // the result is taken before the seek back, which then fails
-    EXPECT_TRUE(getTokenStartEnd(is, '[', ']', start, end));
-    EXPECT_TRUE(is.fail());
-    EXPECT_FALSE(is.bad());
-    EXPECT_EQ(std::streamoff(start), -1);
-    EXPECT_EQ(std::streamoff(end), -1);
+    {
+        textsupport::CNonSeekableBuffer buffer("ab[c]d");
+        std::istream is(&buffer);
+        std::streampos start;
+        std::streampos end;
+        EXPECT_FALSE(getTokenStartEnd(is, '[', ']', start, end));
+        EXPECT_TRUE(is.fail());
+        EXPECT_FALSE(is.bad());
+        EXPECT_EQ(std::streamoff(end), -1);
+        EXPECT_EQ(buffer.sgetc(), 'a') << "nothing consumed";
+    }
+    {
+        textsupport::CTellOnlyBuffer buffer("ab[c]d");
+        std::istream is(&buffer);
+        std::streampos start;
+        std::streampos end;
+        EXPECT_FALSE(getTokenStartEnd(is, '[', ']', start, end));
+        EXPECT_TRUE(is.fail());
+        EXPECT_FALSE(is.bad());
+        EXPECT_EQ(std::streamoff(end), -1);
+    }
 }
 
 TEST(TokenScanner, EnabledStreamExceptionsPassThrough)

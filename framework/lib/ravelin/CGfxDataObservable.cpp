@@ -18,11 +18,9 @@ public:
     {
         m_observable.m_loopGuard = true;
         m_observable.m_listenersGuard = true;
-        ++m_observable.m_passDepth;
     }
     ~CPassScope()
     {
-        --m_observable.m_passDepth;
         m_observable.m_loopGuard = m_loopGuard;
         m_observable.m_listenersGuard = m_listenersGuard;
     }
@@ -60,7 +58,7 @@ CGfxDataObservable::CGfxDataObservable()
       m_loopGuard(false),
       m_listenersGuard(false),
       m_triggerPending(false),
-      m_passDepth(0)
+      m_nestedPasses(0)
 {
 }
 
@@ -73,7 +71,7 @@ CGfxDataObservable::CGfxDataObservable(const CGfxDataObservable& other)
       m_loopGuard(false),
       m_listenersGuard(false),
       m_triggerPending(false),
-      m_passDepth(0)
+      m_nestedPasses(0)
 {
     const CWalkScope walk(other);
     for (TObserverSet::const_iterator it = other.m_listeners.begin(); it != other.m_listeners.end();
@@ -150,17 +148,32 @@ void CGfxDataObservable::trigger() const
         m_triggerPending = true;
         return;
     }
-    if (m_loopGuard)
+    if (!m_loopGuard)
     {
+        // The outermost pass: a fresh budget for the passes nested in it.
+        m_nestedPasses = 0;
+    }
+    else if (m_nestedPasses >= s_maxNestedPasses)
+    {
+        // The budget counts every nested pass started below this outermost
+        // pass, not only the depth: k listeners that each trigger from every
+        // notification would otherwise run about k^17 passes. One report for
+        // all the triggers skipped in this outermost pass.
+        if (m_nestedPasses == s_maxNestedPasses)
+        {
+            m_nestedPasses = s_maxNestedPasses + 1;
+            HmiAssertComment("m_nestedPasses < s_maxNestedPasses", __FILE__, __LINE__, "trigger",
+                             false, "too many nested notification passes: further triggers skipped",
+                             0);
+        }
+        return;
+    }
+    else
+    {
+        ++m_nestedPasses;
         HmiAssertComment("!m_loopGuard", __FILE__, __LINE__, "trigger", false,
                          "loop in observable detected", 0);
         dumpBacktrace("ASSERTION FAILED: !m_loopGuard");
-        if (m_passDepth > s_maxNestedPasses)
-        {
-            HmiAssertComment("m_passDepth <= s_maxNestedPasses", __FILE__, __LINE__, "trigger",
-                             false, "too many nested notification passes: pass skipped", 0);
-            return;
-        }
     }
 
     const CPassScope pass(*this);

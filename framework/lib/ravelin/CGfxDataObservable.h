@@ -24,10 +24,15 @@
 //   freeze(), unfreeze()                    allowed; an unfreeze() that runs an
 //                                           owed pass is a nested trigger()
 //   copy or assignment from this one        allowed: the source is only read
-// Passes nest at most s_maxNestedPasses deep below the outermost pass: a
-// trigger beyond that is reported and skipped, so a listener that triggers
-// from every notification cannot overflow the stack. After a nested pass the
-// guards of the outer pass stay raised until it ends.
+// NOTE: one outermost pass may start at most s_maxNestedPasses nested passes
+// in all, however they nest; each reports the loop and writes a backtrace.
+// Once that budget is spent, every further trigger inside the outermost pass
+// is skipped, with one report for all of them. A bound on the depth alone
+// would still let k listeners that each trigger from every notification run
+// about k^17 passes; with the budget such a storm costs at most
+// (s_maxNestedPasses + 1) notifications per listener and stays as deep as the
+// budget. After a nested pass the guards of the outer pass stay raised until
+// it ends.
 //
 // The copy constructor, operator= and transferObservers notify while they walk
 // a listener set (the source's, or this one's for a transfer). NOTE: unlike a
@@ -39,8 +44,11 @@
 // unregister and trigger, and such a trigger runs a normal pass.
 //
 // A pass allocates nothing; up to four listeners use no heap storage.
-// Allocation failure while inserting a listener is std::bad_alloc, passed on;
-// a failed copy construction releases what it built.
+// Allocation failure while inserting a listener is std::bad_alloc, passed on.
+// NOTE: a registration that throws has not registered: the set is as before
+// the call in every storage mode, so an observer that takes the exception at
+// its word and dies leaves nothing dangling behind. A failed copy
+// construction releases what it built.
 #ifndef RAVELIN_CGFXDATAOBSERVABLE_H
 #define RAVELIN_CGFXDATAOBSERVABLE_H
 
@@ -56,7 +64,7 @@ class RAVELIN_API CGfxDataObservable : public IGfxDataObservable
 public:
     typedef THmiInlineListenerSet<IGfxDataObserver*, 4, 128> TObserverSet;
 
-    // Nested passes allowed below the outermost one.
+    // Nested passes that one outermost pass may start, at any depth.
     static constexpr UInt8 s_maxNestedPasses = 16;
 
     CGfxDataObservable();
@@ -71,7 +79,9 @@ public:
     ~CGfxDataObservable() override;
 
     // Adds the listener if new (null is ignored) and notifies it at once, also
-    // when it was registered already; while frozen, owes a pass instead.
+    // when it was registered already; while frozen, owes a pass instead. A
+    // registration that throws has not registered: nothing is held, nobody
+    // notified, no pass owed.
     void registerListener(IGfxDataObserver* listener) override;
     // Removes the listener; notifies nobody. Unknown and null are ignored.
     void unregisterListener(IGfxDataObserver* listener) override;
@@ -98,8 +108,9 @@ private:
     mutable bool m_loopGuard : 1;
     mutable bool m_listenersGuard : 1;
     mutable bool m_triggerPending : 1;
-    // Passes of this observable running on the stack.
-    mutable UInt8 m_passDepth;
+    // Nested passes started during the running outermost pass; one more
+    // than s_maxNestedPasses once the skipped triggers have been reported.
+    mutable UInt8 m_nestedPasses;
 };
 
 #endif

@@ -50,11 +50,29 @@ const char s_invalidName[] = "GFXIDENTIFIER_INVALID";
 const char s_outOfRangeTypePrefix[] = "<invalid type>";
 CGfxIdentifierRegistry* s_outOfRangeInstance = nullptr;
 
-// Built by the library's static initialisers; the trace framework may change
-// their masks at any time, so each trace point reads the mask afresh.
-ZRK_CppScopeEntry s_constructionScope("Ravelin_CGfxIdentifierRegistry_CGfxIdentifierRegistry",
-                                      0x3C);
-ZRK_CppScopeEntry s_dynamicIdScope("Ravelin_CGfxIdentifierRegistry_getOrCreateId", 0x00);
+// The trace framework may change the entries' masks at any time, so each
+// trace point reads the mask afresh.
+//
+// NOTE: each entry is built on its first use, and at the latest by the
+// library's static initialisers (s_scopesBuilt below), so that the trace
+// framework finds both as soon as the library is loaded. Plain namespace-
+// scope entries would not exist yet when a library linked statically has
+// getInstance() called from another static initialiser that runs first: the
+// construction line would be lost, read from a mask of 0, and the entry
+// built over afterwards.
+ZRK_CppScopeEntry& constructionScope()
+{
+    static ZRK_CppScopeEntry entry("Ravelin_CGfxIdentifierRegistry_CGfxIdentifierRegistry", 0x3C);
+    return entry;
+}
+
+ZRK_CppScopeEntry& dynamicIdScope()
+{
+    static ZRK_CppScopeEntry entry("Ravelin_CGfxIdentifierRegistry_getOrCreateId", 0x00);
+    return entry;
+}
+
+[[maybe_unused]] const bool s_scopesBuilt = (constructionScope(), dynamicIdScope(), true);
 
 // An entry belongs to the type when it extends the prefix with '_'. strncmp
 // stops at the entry's NUL, so the entry's length need not be measured:
@@ -140,13 +158,14 @@ CGfxIdentifierRegistry::CGfxIdentifierRegistry(const char* typePrefix)
         highest = std::max(highest, index);
     }
 
-    ZRK_CppScopeUse use(s_constructionScope);
-    if ((s_constructionScope.levelMask & ZRK_LEVEL_CONSOLE) != 0)
+    ZRK_CppScopeEntry& scope = constructionScope();
+    ZRK_CppScopeUse use(scope);
+    if ((scope.levelMask & ZRK_LEVEL_CONSOLE) != 0)
         printStrF("GfxId registry: %s %d - %d", typePrefix, static_cast<int>(lowest),
                   static_cast<int>(highest));
-    if ((s_constructionScope.levelMask & ZRK_LEVEL_TRACE) != 0)
-        ZRK_trace(s_constructionScope, "GfxId registry: %s %d - %d", typePrefix,
-                  static_cast<int>(lowest), static_cast<int>(highest));
+    if ((scope.levelMask & ZRK_LEVEL_TRACE) != 0)
+        ZRK_trace(scope, "GfxId registry: %s %d - %d", typePrefix, static_cast<int>(lowest),
+                  static_cast<int>(highest));
 }
 
 CGfxIdentifierRegistry::~CGfxIdentifierRegistry()
@@ -209,11 +228,12 @@ unsigned int CGfxIdentifierRegistry::getOrCreateId(const char* name)
     // id in use and still next in line.
     ++m_nextDynamicId;
 
-    ZRK_CppScopeUse use(s_dynamicIdScope);
-    if ((s_dynamicIdScope.levelMask & ZRK_LEVEL_CONSOLE) != 0)
+    ZRK_CppScopeEntry& scope = dynamicIdScope();
+    ZRK_CppScopeUse use(scope);
+    if ((scope.levelMask & ZRK_LEVEL_CONSOLE) != 0)
         printStrF("dynamic id: %s %d", name, static_cast<int>(id));
-    if ((s_dynamicIdScope.levelMask & ZRK_LEVEL_TRACE) != 0)
-        ZRK_trace(s_dynamicIdScope, "dynamic id: %s %d", name, static_cast<int>(id));
+    if ((scope.levelMask & ZRK_LEVEL_TRACE) != 0)
+        ZRK_trace(scope, "dynamic id: %s %d", name, static_cast<int>(id));
     return id;
 }
 

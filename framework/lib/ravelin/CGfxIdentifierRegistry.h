@@ -24,8 +24,13 @@
 // on a registry must be serialised by the callers.
 //
 // Failures: an allocation failure passes out to the caller and leaves the
-// registry as it was before the call. Two unexpected conditions are reported
-// through HmiAssertComment, which returns; the operation then goes on.
+// registry as it was before the call, with one exception: in getOrCreateId()
+// the new id is counted before its trace point, so that no id is ever handed
+// out twice, and an allocation that fails inside the trace call (a platform
+// that formats the line into a buffer) leaves the name holding its new id,
+// used up; only the trace line is lost, and asking again gives that id. Two
+// unexpected conditions are reported through HmiAssertComment, which returns;
+// the operation then goes on.
 #ifndef RAVELIN_CGFXIDENTIFIERREGISTRY_H
 #define RAVELIN_CGFXIDENTIFIERREGISTRY_H
 
@@ -85,6 +90,8 @@ public:
     // The name's id; a name without one gets the next dynamic id, traced
     // under "Ravelin_CGfxIdentifierRegistry_getOrCreateId". A name stored
     // earlier without an id is reported by registerName() on the way.
+    // NOTE: an exception from the trace call comes after the id is given:
+    // the name keeps it (see Failures above).
     unsigned int getOrCreateId(const char* name);
 
     // The stored pointer of an equal name; a new name is copied and stored,

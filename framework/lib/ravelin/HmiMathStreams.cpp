@@ -14,6 +14,17 @@ bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& s
     using Traits = std::istream::traits_type;
 
     const std::streampos entry = is.tellg();
+    // NOTE: a stream that cannot report its position (a pipe, an input-only
+    // buffer) could not be put back where it was after the scan. It fails at
+    // once, before anything is consumed, instead of answering true with the
+    // token already read past; so every reader treats it as finding no token.
+    if (entry == std::streampos(std::streamoff(-1)))
+    {
+        start = entry;
+        end = entry;
+        is.setstate(std::ios::failbit);
+        return false;
+    }
 
     // The delimiter goes through to_int_type: a plain char above 0x7f would
     // otherwise turn negative and could equal eof, which means no delimiter.
@@ -46,8 +57,14 @@ bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& s
     is.unget();
     end = is.tellg();
     const bool found = is.good();
-    // A failed seek back (a stream that cannot move) does not change the result.
     is.seekg(entry);
+    // NOTE: a seek back that fails (a stream that tells but cannot move)
+    // leaves the token consumed: that is no "true, nothing consumed" either.
+    if (found && is.fail())
+    {
+        end = std::streampos(std::streamoff(-1));
+        return false;
+    }
     return found;
 }
 
@@ -112,8 +129,36 @@ std::istream& operator>>(std::istream& is, CHmiAxisAlignedBoundingBox& box)
     return is;
 }
 
+namespace
+{
+
+// Clears the caller's adjustment and base-prefix flags for the length of one
+// colour insertion and puts them back afterwards, also when the insertion
+// throws: left adjustment would put the zeros after the digits ("10000000"
+// for channels 0, 0, 0, 1) and showbase would make the prefix one of the
+// eight characters ("000000x1"), both read back as another colour.
+class CColourFlagsScope
+{
+public:
+    explicit CColourFlagsScope(std::ostream& os)
+        : m_os(os), m_saved(os.flags() & (std::ios::adjustfield | std::ios::showbase))
+    {
+        m_os.unsetf(std::ios::adjustfield | std::ios::showbase);
+    }
+    ~CColourFlagsScope() { m_os.setf(m_saved, std::ios::adjustfield | std::ios::showbase); }
+    CColourFlagsScope(const CColourFlagsScope&) = delete;
+    CColourFlagsScope& operator=(const CColourFlagsScope&) = delete;
+
+private:
+    std::ostream& m_os;
+    const std::ios::fmtflags m_saved;
+};
+
+} // namespace
+
 std::ostream& operator<<(std::ostream& os, const CHmiColor& color)
 {
+    const CColourFlagsScope flags(os);
     os.fill('0');
     os.width(8);
     os.setf(std::ios::hex, std::ios::basefield);

@@ -17,7 +17,8 @@
 // Readers need a stream that can report and change its position (string and
 // file streams can): they measure the token with getTokenStartEnd, seek back
 // to its start, read the numbers and then seek just past its closing bracket.
-// On a stream that cannot seek, every bracket read fails.
+// On a stream that cannot seek, every bracket read fails as if no token were
+// there: the target is untouched (a box too) and the stream failed.
 //
 // NOTE: an inner read of a matrix or box is not confined to the outer token.
 // An outer token with too few inner tokens takes the missing ones from the
@@ -31,7 +32,8 @@
 //
 // Stream settings: the bracket operators change none. The colour writer
 // leaves fill '0' and the hexadecimal base on the stream (the width of 8 is
-// used up by the number), so integers written later come out in hex; the
+// used up by the number), so integers written later come out in hex, and
+// restores the adjustment and showbase flags it sets aside; the
 // colour reader leaves the hexadecimal base, so integers read later are taken
 // as hex. Floating-point insertion and extraction ignore the base.
 #ifndef RAVELIN_HMIMATHSTREAMS_H
@@ -62,6 +64,12 @@ class CHmiColor;
 // normally at the end of the input; `end` then holds the invalid position -1
 // and `start` nothing to rely on. With `open` equal to `close` no token can
 // ever balance, so the scan always runs to the end and fails.
+//
+// NOTE: a stream that cannot report its position (tellg() gives -1: a pipe,
+// an input-only buffer) also gives false with the stream failed, before
+// anything is read; so does one whose seek back to the entry position
+// fails, with the token then consumed. True thus always means a token that
+// the caller can seek to.
 RAVELIN_API bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& start,
                                   std::streampos& end);
 
@@ -128,9 +136,13 @@ RAVELIN_API std::ostream& operator<<(std::ostream& os, const CHmiAxisAlignedBoun
 // 0. NOTE: an exception enabled on the stream leaves the box untouched.
 RAVELIN_API std::istream& operator>>(std::istream& is, CHmiAxisAlignedBoundingBox& box);
 
-// Sets fill '0', width 8 and the hexadecimal base (only the base field; the
-// upper-case, base-prefix and adjustment flags apply as the caller set them)
-// and inserts the packed number. Fill and base stay on the stream.
+// Sets fill '0', width 8 and the hexadecimal base (only the base field) and
+// inserts the packed number: every channel is exactly two hex digits, upper
+// case if the caller set uppercase. Fill and base stay on the stream. NOTE:
+// the caller's adjustment and base-prefix (showbase) flags are set aside for
+// the insertion and restored afterwards: left adjustment would put the zeros
+// after the digits and showbase would put "0x" among the eight characters,
+// and either text reads back as another colour.
 RAVELIN_API std::ostream& operator<<(std::ostream& os, const CHmiColor& color);
 
 // Sets the hexadecimal base (it stays on the stream) and extracts one unsigned

@@ -143,9 +143,9 @@ public:
 
     // Adds `element` (never null) unless the set holds it; returns whether it
     // was added. Linear search in inline and array modes, one probe sequence
-    // in hash mode. If an allocation throws: in inline and array modes the set
-    // is unchanged; in hash mode the element stays stored and counted in the
-    // old table and the next insertion of a new element retries the growth.
+    // in hash mode. NOTE: if an allocation throws, the set is unchanged in
+    // every mode, hash mode included: the element is not held and the next
+    // insertion tries again.
     bool insert(const T& element)
     {
         // Inline mode first: it is the common case and stays small enough to
@@ -482,43 +482,47 @@ private:
 
     [[gnu::noinline]] bool insertHash(const T& element)
     {
-        unsigned int i = findSlot(m_heap.m_heapSlots, m_heap.m_capacity, element);
+        const unsigned int i = findSlot(m_heap.m_heapSlots, m_heap.m_capacity, element);
         const T NullElement = T();
         if (m_heap.m_heapSlots[i] != NullElement)
             return false;
-        if (m_count + 1u >= m_heap.m_capacity)
-        {
-            // NOTE: grows before storing when the element would take the last
-            // empty slot. After a run of failed growths the table would
-            // otherwise fill up, and every later probe for an absent element
-            // would never end. If this growth throws, the set is unchanged.
-            growHash();
-            i = findSlot(m_heap.m_heapSlots, m_heap.m_capacity, element);
-        }
+        // NOTE: when the element takes the table past half full, the larger
+        // table is allocated before the element is stored, so an insertion
+        // that throws leaves the set unchanged: a caller who believes the
+        // exception must not be left holding a stored pointer. The growth
+        // then runs as if the element had been stored first, which gives the
+        // same table, slot for slot.
+        T* const table = checkAndGrowHash(m_count + 1u);
         m_heap.m_heapSlots[i] = element;
         ++m_count;
-        checkAndGrowHash();
+        if (table != nullptr)
+            growHash(table);
         return true;
     }
 
-    void checkAndGrowHash()
+    // With `count` elements stored, an empty table twice the size when more
+    // than half the slots would be occupied, else null. Only allocates.
+    T* checkAndGrowHash(unsigned int count)
     {
         const double max_fill_factor = 0.5;
-        if (static_cast<double>(m_count) > static_cast<double>(m_heap.m_capacity) * max_fill_factor)
-            growHash();
+        if (static_cast<double>(count) <= static_cast<double>(m_heap.m_capacity) * max_fill_factor)
+            return nullptr;
+        const T NullElement = T();
+        const unsigned int newSize = growthFunction(m_heap.m_capacity);
+        T* const table = new T[newSize];
+        for (unsigned int j = 0; j < newSize; ++j)
+            table[j] = NullElement;
+        return table;
     }
 
-    // Rehashes into a table twice the size. The allocation comes before any
-    // change, so a failure leaves the old table as it was.
-    void growHash()
+    // Rehashes into `table`, an empty one from checkAndGrowHash(), and
+    // releases the old table. Allocates nothing.
+    void growHash(T* const table)
     {
         const T NullElement = T();
         const unsigned int oldSize = m_heap.m_capacity;
         T* const oldTable = m_heap.m_heapSlots;
         const unsigned int newSize = growthFunction(oldSize);
-        T* const table = new T[newSize];
-        for (unsigned int j = 0; j < newSize; ++j)
-            table[j] = NullElement;
         m_count = 0;
         for (unsigned int j = 0; j < oldSize; ++j)
         {
