@@ -1,5 +1,7 @@
 #include "CDesignTable.h"
 
+#include "TextQuoting.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -106,6 +108,23 @@ unsigned int findEntryType(std::string_view entry)
     return eGfxIdTypeCount;
 }
 
+const char* getTypePrefix(unsigned int type)
+{
+    return type < eGfxIdTypeCount ? s_typeNames[type].prefix : nullptr;
+}
+
+unsigned int findTypeByPrefix(std::string_view prefix)
+{
+    for (const TypeName& typeName : s_typeNames)
+    {
+        if (prefix == typeName.prefix)
+        {
+            return static_cast<unsigned int>(typeName.type);
+        }
+    }
+    return eGfxIdTypeCount;
+}
+
 CDesignTable::CDesignTable(std::uint32_t sizeLimit) : m_sizeLimit(sizeLimit)
 {
     m_entries.emplace_back(s_reservedEntry);
@@ -113,100 +132,146 @@ CDesignTable::CDesignTable(std::uint32_t sizeLimit) : m_sizeLimit(sizeLimit)
 
 void CDesignTable::addRun(const std::string& fileName, std::string_view contents)
 {
-    const std::size_t file = m_fileNames.size();
-    m_fileNames.push_back(fileName);
-
-    std::vector<std::string> run;
-    std::size_t lineNumber = 0;
+    beginRun(fileName);
     std::size_t pos = 0;
     while (pos < contents.size())
     {
         const std::size_t newline = contents.find('\n', pos);
         const std::size_t end = newline == std::string_view::npos ? contents.size() : newline;
-        std::string_view line = contents.substr(pos, end - pos);
+        if (!addLine(contents.substr(pos, end - pos)))
+        {
+            break;
+        }
         pos = newline == std::string_view::npos ? contents.size() : newline + 1;
-        ++lineNumber;
-
-        // A CR right before the line end is part of a CRLF line end, not of
-        // the entry; so a line of only a CR is an empty line.
-        if (!line.empty() && line.back() == '\r')
-        {
-            line.remove_suffix(1);
-        }
-        if (line.empty())
-        {
-            continue;
-        }
-
-        const auto badByte = std::find_if(line.begin(), line.end(), [](char c) {
-            return !isPrintableAscii(static_cast<unsigned char>(c));
-        });
-        if (badByte != line.end())
-        {
-            char what[96];
-            std::snprintf(what, sizeof(what),
-                          "byte 0x%02X at column %zu is not printable ASCII (0x20 to 0x7E)",
-                          static_cast<unsigned int>(static_cast<unsigned char>(*badByte)),
-                          static_cast<std::size_t>(badByte - line.begin()) + 1);
-            addError(file, lineNumber, what);
-            continue;
-        }
-
-        std::string entry(line);
-        if (line == s_reservedEntry)
-        {
-            addError(file, lineNumber, "\"" + entry + "\" is reserved for entry 0");
-            continue;
-        }
-        if (findEntryType(line) == eGfxIdTypeCount)
-        {
-            addError(file, lineNumber,
-                     "\"" + entry +
-                         "\" belongs to no identifier type: an entry is an EGfxIdentifierType "
-                         "name, '_' and the object's name");
-            continue;
-        }
-
-        const auto placed = m_firstPlaces.emplace(entry, Location{file, lineNumber});
-        if (!placed.second)
-        {
-            addError(file, lineNumber,
-                     "duplicate entry \"" + entry + "\" (first at " +
-                         where(placed.first->second.file, placed.first->second.line) + ")");
-            continue;
-        }
-
-        // Counted with entry 0 and the runs before this one.
-        if (m_entries.size() + run.size() + 1 >= m_sizeLimit)
-        {
-            if (!m_sizeLimitReported)
-            {
-                m_sizeLimitReported = true;
-                addError(file, lineNumber,
-                         "too many entries: the table, entry 0 included, must stay below " +
-                             std::to_string(m_sizeLimit) +
-                             " entries, where dynamic identifiers begin");
-            }
-            continue;
-        }
-        run.push_back(std::move(entry));
     }
-
-    // std::string compares through char_traits<char>, which orders bytes as
-    // unsigned char, as memcmp does.
-    std::sort(run.begin(), run.end());
-    m_runSizes.push_back(run.size());
-    m_entries.insert(m_entries.end(), std::make_move_iterator(run.begin()),
-                     std::make_move_iterator(run.end()));
+    endRun();
 }
 
-void CDesignTable::addError(std::size_t file, std::size_t line, const std::string& what)
+void CDesignTable::beginRun(const std::string& fileName)
+{
+    if (m_runOpen)
+    {
+        endRun();
+    }
+    m_runFile = m_fileNames.size();
+    m_fileNames.push_back(fileName);
+    m_runLine = 0;
+    m_run.clear();
+    m_runOpen = true;
+    m_runTakesLines = !m_stopped;
+}
+
+bool CDesignTable::addLine(std::string_view line)
+{
+    if (!m_runTakesLines)
+    {
+        return false;
+    }
+    ++m_runLine;
+
+    // A CR right before the line end is part of a CRLF line end, not of the
+    // entry; so a line of only a CR is an empty line.
+    if (!line.empty() && line.back() == '\r')
+    {
+        line.remove_suffix(1);
+    }
+    if (line.size() > s_maxLineLength)
+    {
+        addError(m_runLine, "line longer than " + std::to_string(s_maxLineLength) +
+                                " bytes; the rest of this file is not read: " +
+                                quoteForMessage(line));
+        m_runTakesLines = false;
+        return false;
+    }
+    if (line.empty())
+    {
+        return true;
+    }
+
+    const auto badByte = std::find_if(line.begin(), line.end(), [](char c) {
+        return !isPrintableAscii(static_cast<unsigned char>(c));
+    });
+    if (badByte != line.end())
+    {
+        const std::size_t column = static_cast<std::size_t>(badByte - line.begin());
+        char what[96];
+        std::snprintf(what, sizeof(what),
+                      "byte 0x%02X at column %zu is not printable ASCII (0x20 to 0x7E): ",
+                      static_cast<unsigned int>(static_cast<unsigned char>(*badByte)),
+                      column + 1);
+        addError(m_runLine, what + quoteForMessage(line, column));
+        return m_runTakesLines;
+    }
+
+    if (line == s_reservedEntry)
+    {
+        addError(m_runLine, "\"" + std::string(line) + "\" is reserved for entry 0");
+        return m_runTakesLines;
+    }
+    if (findEntryType(line) == eGfxIdTypeCount)
+    {
+        addError(m_runLine, quoteForMessage(line) +
+                                " belongs to no identifier type: an entry is an "
+                                "EGfxIdentifierType name, '_' and the object's name");
+        return m_runTakesLines;
+    }
+
+    std::string entry(line);
+    const auto placed = m_firstPlaces.emplace(entry, Location{m_runFile, m_runLine});
+    if (!placed.second)
+    {
+        addError(m_runLine, "duplicate entry " + quoteForMessage(line) + " (first at " +
+                                where(placed.first->second.file, placed.first->second.line) +
+                                ")");
+        return m_runTakesLines;
+    }
+
+    // Counted with entry 0 and the runs before this one.
+    if (m_entries.size() + m_run.size() + 1 >= m_sizeLimit)
+    {
+        if (!m_sizeLimitReported)
+        {
+            m_sizeLimitReported = true;
+            addError(m_runLine, "too many entries: the table, entry 0 included, must stay below " +
+                                    std::to_string(m_sizeLimit) +
+                                    " entries, where dynamic identifiers begin");
+        }
+        return m_runTakesLines;
+    }
+    m_run.push_back(std::move(entry));
+    return true;
+}
+
+void CDesignTable::endRun()
+{
+    if (!m_runOpen)
+    {
+        return;
+    }
+    m_runOpen = false;
+    m_runTakesLines = false;
+    // std::string compares through char_traits<char>, which orders bytes as
+    // unsigned char, as memcmp does.
+    std::sort(m_run.begin(), m_run.end());
+    m_runSizes.push_back(m_run.size());
+    m_entries.insert(m_entries.end(), std::make_move_iterator(m_run.begin()),
+                     std::make_move_iterator(m_run.end()));
+    m_run.clear();
+}
+
+void CDesignTable::addError(std::size_t line, const std::string& what)
 {
     ++m_errorCount;
     if (m_errors.size() < s_maxKeptErrors)
     {
-        m_errors.push_back(where(file, line) + ": error: " + what);
+        m_errors.push_back(where(m_runFile, line) + ": error: " + what);
+        return;
     }
+    // One error past the kept ones: stop, as a compiler does, rather than
+    // read on through what is most likely not design data at all.
+    m_stopped = true;
+    m_stopPlace = where(m_runFile, line);
+    m_runTakesLines = false;
 }
 
 std::string CDesignTable::where(std::size_t file, std::size_t line) const

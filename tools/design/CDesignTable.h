@@ -1,11 +1,13 @@
 // Reads HMI design data into the static identifier table: entry 0
 // ("_IdType__ID"), then each run (one design file) sorted in ascending byte
 // order, the runs in the order they were added. See docs/design-data.md for
-// the file format and every error.
+// the file format and every error. gfxidgen writes this table and gfxid
+// reads designs through it, so both see the same table and the same errors.
 //
 // The table works on bytes in memory and does no I/O, so the generator, the
-// tests and the fuzzer feed it alike. A table that collected any error must
-// not be written out: its entries then hold only the lines that passed.
+// tests and the fuzzer feed it alike (DesignFile.h reads files into it). A
+// table that collected any error must not be written out or compared: its
+// entries then hold only the lines that passed.
 #ifndef GFXIDGEN_CDESIGNTABLE_H
 #define GFXIDGEN_CDESIGNTABLE_H
 
@@ -37,11 +39,25 @@ inline constexpr std::uint32_t s_firstDynamicId = 10000000u;
 // time against the prefixes).
 unsigned int findEntryType(std::string_view entry);
 
+// The prefix of identifier type `type` (its enumerator's name), or null for a
+// value from eGfxIdTypeCount on.
+const char* getTypePrefix(unsigned int type);
+
+// The type whose prefix is exactly `prefix`, or eGfxIdTypeCount.
+unsigned int findTypeByPrefix(std::string_view prefix);
+
 class CDesignTable
 {
 public:
-    // At most this many error messages are kept; the count goes on.
-    static constexpr std::size_t s_maxKeptErrors = 20;
+    // The table keeps this many error messages; the error after them stops
+    // it, as a compiler stops: no later line or run is read.
+    static constexpr std::size_t s_maxKeptErrors = 100;
+
+    // A line (without its line end) longer than this is an error that ends
+    // its run: the rest of that file is not read. Real entries are a few
+    // hundred bytes; the limit keeps a file without line ends (a device, a
+    // binary) from being gathered into one line.
+    static constexpr std::size_t s_maxLineLength = 65536;
 
     // `sizeLimit`: the table, entry 0 included, must stay below it. Only tests
     // pass a smaller one than the registry's first dynamic identifier.
@@ -53,12 +69,27 @@ public:
     // sorted, so that later runs are still checked for duplicates.
     void addRun(const std::string& fileName, std::string_view contents);
 
+    // addRun a line at a time, for a reader that streams a file: beginRun,
+    // then addLine with each line without its LF (a CR before the LF may
+    // stay), then endRun. addLine returns false once the run takes no more
+    // lines (a line too long, or the error limit); the caller then stops
+    // reading and still calls endRun.
+    void beginRun(const std::string& fileName);
+    bool addLine(std::string_view line);
+    void endRun();
+
     bool hasErrors() const { return m_errorCount != 0; }
 
     // All errors found so far, of which getErrors() keeps the first
-    // s_maxKeptErrors, in the order of the files and lines.
+    // s_maxKeptErrors, in the order of the files and lines. The count exceeds
+    // the kept messages only when the table stopped.
     std::size_t getErrorCount() const { return m_errorCount; }
     const std::vector<std::string>& getErrors() const { return m_errors; }
+
+    // True once the error limit stopped the table; getStopPlace() is then the
+    // "FILE:LINE" of the first error not kept, where reading stopped.
+    bool hasStopped() const { return m_stopped; }
+    const std::string& getStopPlace() const { return m_stopPlace; }
 
     // The table: entry 0, then the runs. Its index is the static identifier.
     const std::vector<std::string>& getEntries() const { return m_entries; }
@@ -73,7 +104,7 @@ private:
         std::size_t line;
     };
 
-    void addError(std::size_t file, std::size_t line, const std::string& what);
+    void addError(std::size_t line, const std::string& what);
     std::string where(std::size_t file, std::size_t line) const;
 
     std::uint32_t m_sizeLimit;
@@ -81,11 +112,20 @@ private:
     std::vector<std::string> m_fileNames;
     std::vector<std::string> m_entries;
     std::vector<std::size_t> m_runSizes;
+    // The run being read: its file, its last line number, its entries so
+    // far, and whether it still takes lines.
+    std::size_t m_runFile = 0;
+    std::size_t m_runLine = 0;
+    std::vector<std::string> m_run;
+    bool m_runOpen = false;
+    bool m_runTakesLines = false;
     // Every accepted entry with its first place, to name both places of a
     // duplicate, within one file or across files.
     std::unordered_map<std::string, Location> m_firstPlaces;
     std::vector<std::string> m_errors;
     std::size_t m_errorCount = 0;
+    bool m_stopped = false;
+    std::string m_stopPlace;
 };
 
 } // namespace gfxidgen
