@@ -54,4 +54,19 @@ std::string quoteForMessage(std::string_view text, std::size_t focus, char quote
     return out;
 }
 
+std::string withThousands(unsigned long long value)
+{
+    const std::string digits = std::to_string(value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i)
+    {
+        if (i != 0 && (digits.size() - i) % 3 == 0)
+        {
+            out += ',';
+        }
+        out += digits[i];
+    }
+    return out;
+}
+
 } // namespace gfxidgen

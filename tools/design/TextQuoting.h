@@ -22,6 +22,9 @@ inline constexpr std::size_t s_quotedBytes = 80;
 std::string quoteForMessage(std::string_view text, std::size_t focus = 0, char quote = '"',
                             std::size_t limit = s_quotedBytes);
 
+// 30706 as "30,706", the form the tools' tables use for counts.
+std::string withThousands(unsigned long long value);
+
 } // namespace gfxidgen
 
 #endif
