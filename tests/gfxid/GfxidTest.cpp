@@ -172,6 +172,24 @@ TEST(Gfxid, LooksUpNamesAndIdentifiers)
         {{"id", "0", "Button"}, 0, "13\n", ""},
         {{"id", "eGfxIdWidgetType", "Button"}, 0, "5\n", ""},
         {{"id", "16", ""}, 0, "2\n", ""},   // the empty name
+        // One rule for leading zeros in TYPE and ID: any number of them.
+        {{"id", "016", ""}, 0, "2\n", ""},
+        {{"id", "0016", ""}, 0, "2\n", ""},
+        {{"id", "00000000000000000000016", ""}, 0, "2\n", ""},
+        {{"id", "00", "Button"}, 0, "13\n", ""},
+        {{"name", "0000", "00013"}, 0, "Button\n", ""},
+        {{"name", "0", "0x0000d"}, 0, "Button\n", ""},
+        // "--" ends the options, before the command or right after it.
+        {{"--", "id", "eGfxIdWidget", "Button"}, 0, "13\n", ""},
+        {{"id", "--", "eGfxIdWidget", "Button"}, 0, "13\n", ""},
+        {{"id", "--", "eGfxIdWidget", "-v"}, 1, "", "gfxid: no identifier for \"-v\" in eGfxIdWidget\n"},
+        {{"id", "eGfxIdWidget", "--"}, 1, "", "gfxid: no identifier for \"--\" in eGfxIdWidget\n"},
+        // Echoed names never carry a terminal escape sequence, or an
+        // unmarked quote.
+        {{"id", "eGfxIdWidget", "\x1B]0;owned\x07\x1B[2J"}, 1, "",
+         "gfxid: no identifier for \"\\x1B]0;owned\\x07\\x1B[2J\" in eGfxIdWidget\n"},
+        {{"id", "eGfxIdWidget", "say \"hi\" \\ caf\xC3\xA9"}, 1, "",
+         "gfxid: no identifier for \"say \\\"hi\\\" \\\\ caf\\xC3\\xA9\" in eGfxIdWidget\n"},
         {{"id", "eGfxIdWidget", "Main|Title:caption 2, [x]+y/z&w.v"}, 0, "15\n", ""},
         {{"id", "eGfxIdWidget", "-v"}, 1, "",   // after the command, a name, not an option
          "gfxid: no identifier for \"-v\" in eGfxIdWidget\n"},
@@ -222,6 +240,16 @@ TEST(Gfxid, BadArgumentsGetOneLineAndExitCodeTwo)
         {{"id", "eGfxIdWidget ", "Button"}, nullptr},
         {{"id", "20", "Button"}, nullptr},
         {{"id", "-1", "Button"}, nullptr},
+        {{"id", "020", "Button"}, nullptr},
+        {{"id", "0x1", "Button"}, nullptr},
+        {{"id", "\x1B[31m", "Button"},
+         "gfxid: unknown identifier type '\\x1B[31m' (an eGfxId... enumerator name or a value from 0 to "
+         "19) (see gfxid --help)\n"},
+        {{"\x1B[31mred"}, "gfxid: unknown command '\\x1B[31mred' (see gfxid --help)\n"},
+        {{"-\x1B[31m"}, "gfxid: unknown option '-\\x1B[31m' (see gfxid --help)\n"},
+        {{"name", "0", "\x07"}, "gfxid: '\\x07' is not an identifier (a number from 0 to 4294967295) (see gfxid --help)\n"},
+        {{"--", "-v"}, "gfxid: unknown command '-v' (see gfxid --help)\n"},
+        {{"id", "--", "eGfxIdWidget"}, "gfxid: 'id' takes TYPE and NAME, got 1 argument (see gfxid --help)\n"},
         {{"id", "", "Button"}, nullptr},
         {{"id", "0x0", "Button"}, nullptr},
         {{"id", "99999999999999999999", "Button"}, nullptr},
@@ -270,7 +298,8 @@ TEST(Gfxid, HelpPrintsUsageAndSucceeds)
             const RunResult r = run(program, {option});
             EXPECT_EQ(r.status, 0) << program << ' ' << option;
             EXPECT_EQ(r.out.rfind("usage: gfxid", 0), 0u) << r.out;
-            EXPECT_NE(r.out.find("gfxid [-v] name TYPE ID"), std::string::npos);
+            EXPECT_NE(r.out.find("gfxid [-v] [TABLE] name TYPE ID"), std::string::npos);
+            EXPECT_NE(r.out.find("gfxid diff [--json] [--kept] OLD NEW"), std::string::npos);
             EXPECT_EQ(r.err, "");
         }
     }
