@@ -4,6 +4,7 @@
 #include "CDesignTable.h"
 #include "CIdTable.h"
 #include "CIdTableDiff.h"
+#include "CNameIndex.h"
 #include "IdDump.h"
 
 #include <gtest/gtest.h>
@@ -305,4 +306,29 @@ TEST(IdTableDiff, EachKindOfChange)
         EXPECT_EQ(diff.getTotals().added, counted.added) << c.what;
         EXPECT_EQ(diff.getTotals().removed, counted.removed) << c.what;
     }
+}
+
+TEST(NameIndex, FindsEveryKeyThroughCollisionsAndGrowth)
+{
+    // Few distinct hashes for many keys, so probes run long, wrap around the
+    // slots and survive every growth; the caller's keys decide.
+    std::vector<std::string> keys;
+    gfxidgen::CNameIndex index;
+    for (std::uint32_t i = 0; i < 2000; ++i)
+    {
+        keys.push_back("key " + std::to_string(i));
+        const std::uint64_t hash = i % 7 == 0 ? ~std::uint64_t(0) : i % 5;
+        index.insert(hash, i);
+    }
+    EXPECT_EQ(index.size(), 2000u);
+    for (std::uint32_t i = 0; i < 2000; ++i)
+    {
+        const std::uint64_t hash = i % 7 == 0 ? ~std::uint64_t(0) : i % 5;
+        EXPECT_EQ(index.find(hash, [&](std::uint32_t value) { return keys[value] == keys[i]; }), i);
+    }
+    EXPECT_EQ(index.find(3, [&](std::uint32_t value) { return keys[value] == "absent"; }),
+              gfxidgen::CNameIndex::s_none);
+    EXPECT_EQ(gfxidgen::CNameIndex().find(3, [](std::uint32_t) { return true; }),
+              gfxidgen::CNameIndex::s_none);
+    EXPECT_NE(gfxidgen::CNameIndex::hashOf("a", 0), gfxidgen::CNameIndex::hashOf("a", 1));
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace gfxidgen
@@ -16,13 +17,14 @@ struct TypeName
 {
     EGfxIdentifierType type;
     const char* prefix;
+    std::size_t length;
 };
 
 // The prefix is spelled by the enumerator itself, so it cannot drift from
 // EGfxIdentifierType.
 #define GFXIDGEN_TYPE(enumerator)                                                                  \
     {                                                                                              \
-        enumerator, #enumerator                                                                    \
+        enumerator, #enumerator, sizeof(#enumerator) - 1                                           \
     }
 
 // clang-format off
@@ -69,6 +71,24 @@ constexpr bool extendsWithUnderscore(const char* a, const char* b)
     return b[i] == '_' || b[i] == '\0';
 }
 
+constexpr bool noPrefixHoldsAnUnderscore()
+{
+    for (const TypeName& typeName : s_typeNames)
+    {
+        for (const char* c = typeName.prefix; *c != '\0'; ++c)
+        {
+            if (*c == '_')
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+// findEntryType relies on it: an entry's prefix is then all before its first
+// '_'.
+static_assert(noPrefixHoldsAnUnderscore(), "a type prefix may not hold '_'");
+
 // An entry belongs to two types only if one prefix and '_' begin the other
 // prefix and '_'; then findEntryType could not answer with one type.
 constexpr bool prefixesUnambiguous()
@@ -96,16 +116,11 @@ bool isPrintableAscii(unsigned char byte)
 
 unsigned int findEntryType(std::string_view entry)
 {
-    for (const TypeName& typeName : s_typeNames)
-    {
-        const std::string_view prefix(typeName.prefix);
-        if (entry.size() > prefix.size() && entry.compare(0, prefix.size(), prefix) == 0 &&
-            entry[prefix.size()] == '_')
-        {
-            return static_cast<unsigned int>(typeName.type);
-        }
-    }
-    return eGfxIdTypeCount;
+    // No prefix holds '_', so an entry that begins with a prefix and '_' has
+    // its first '_' right after the prefix: the text before it is the prefix.
+    const std::size_t underscore = entry.find('_');
+    return underscore == std::string_view::npos ? eGfxIdTypeCount
+                                                : findTypeByPrefix(entry.substr(0, underscore));
 }
 
 const char* getTypePrefix(unsigned int type)
@@ -113,11 +128,19 @@ const char* getTypePrefix(unsigned int type)
     return type < eGfxIdTypeCount ? s_typeNames[type].prefix : nullptr;
 }
 
+std::string_view getTypePrefixView(unsigned int type)
+{
+    return type < eGfxIdTypeCount
+               ? std::string_view(s_typeNames[type].prefix, s_typeNames[type].length)
+               : std::string_view();
+}
+
 unsigned int findTypeByPrefix(std::string_view prefix)
 {
     for (const TypeName& typeName : s_typeNames)
     {
-        if (prefix == typeName.prefix)
+        if (prefix.size() == typeName.length &&
+            std::memcmp(prefix.data(), typeName.prefix, typeName.length) == 0)
         {
             return static_cast<unsigned int>(typeName.type);
         }
@@ -216,15 +239,19 @@ bool CDesignTable::addLine(std::string_view line)
         return m_runTakesLines;
     }
 
-    std::string entry(line);
-    const auto placed = m_firstPlaces.emplace(entry, Location{m_runFile, m_runLine});
-    if (!placed.second)
+    const std::uint64_t hash = CNameIndex::hashOf(line);
+    const std::uint32_t first = m_index.find(
+        hash, [this, line](std::uint32_t placed) { return m_placed[placed].text == line; });
+    if (first != CNameIndex::s_none)
     {
+        const Location& place = m_placed[first].place;
         addError(m_runLine, "duplicate entry " + quoteForMessage(line) + " (first at " +
-                                where(placed.first->second.file, placed.first->second.line) +
-                                ")");
+                                where(place.file, place.line) + ")");
         return m_runTakesLines;
     }
+    const std::string_view entry = keep(line);
+    m_index.insert(hash, static_cast<std::uint32_t>(m_placed.size()));
+    m_placed.push_back(Placed{entry, Location{m_runFile, m_runLine}});
 
     // Counted with entry 0 and the runs before this one.
     if (m_entries.size() + m_run.size() + 1 >= m_sizeLimit)
@@ -238,8 +265,26 @@ bool CDesignTable::addLine(std::string_view line)
         }
         return m_runTakesLines;
     }
-    m_run.push_back(std::move(entry));
+    m_run.push_back(entry);
     return true;
+}
+
+std::string_view CDesignTable::keep(std::string_view text)
+{
+    // Chunks of 1 MiB, or one of a line's size: lines are at most 64 KiB.
+    constexpr std::size_t s_chunk = std::size_t(1) << 20;
+    if (text.size() > m_arenaLeft)
+    {
+        const std::size_t size = std::max(s_chunk, text.size());
+        m_arena.push_back(std::make_unique<char[]>(size));
+        m_arenaNext = m_arena.back().get();
+        m_arenaLeft = size;
+    }
+    char* const at = m_arenaNext;
+    std::copy(text.begin(), text.end(), at);
+    m_arenaNext += text.size();
+    m_arenaLeft -= text.size();
+    return std::string_view(at, text.size());
 }
 
 void CDesignTable::endRun()
@@ -250,12 +295,19 @@ void CDesignTable::endRun()
     }
     m_runOpen = false;
     m_runTakesLines = false;
-    // std::string compares through char_traits<char>, which orders bytes as
-    // unsigned char, as memcmp does.
-    std::sort(m_run.begin(), m_run.end());
+    // std::string_view compares through char_traits<char>, which orders
+    // bytes as unsigned char, as memcmp does. Design tools mostly write
+    // sorted lists, which then cost one pass.
+    if (!std::is_sorted(m_run.begin(), m_run.end()))
+    {
+        std::sort(m_run.begin(), m_run.end());
+    }
     m_runSizes.push_back(m_run.size());
-    m_entries.insert(m_entries.end(), std::make_move_iterator(m_run.begin()),
-                     std::make_move_iterator(m_run.end()));
+    m_entries.reserve(m_entries.size() + m_run.size());
+    for (const std::string_view entry : m_run)
+    {
+        m_entries.emplace_back(entry);
+    }
     m_run.clear();
 }
 

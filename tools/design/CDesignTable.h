@@ -11,13 +11,15 @@
 #ifndef GFXIDGEN_CDESIGNTABLE_H
 #define GFXIDGEN_CDESIGNTABLE_H
 
+#include "CNameIndex.h"
+
 #include "ravelin/EGfxIdentifierType.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace gfxidgen
@@ -42,6 +44,7 @@ unsigned int findEntryType(std::string_view entry);
 // The prefix of identifier type `type` (its enumerator's name), or null for a
 // value from eGfxIdTypeCount on.
 const char* getTypePrefix(unsigned int type);
+std::string_view getTypePrefixView(unsigned int type); // empty for no type
 
 // The type whose prefix is exactly `prefix`, or eGfxIdTypeCount.
 unsigned int findTypeByPrefix(std::string_view prefix);
@@ -104,6 +107,16 @@ private:
         std::size_t line;
     };
 
+    // An accepted entry: its text (in m_arena) and its first place.
+    struct Placed
+    {
+        std::string_view text;
+        Location place;
+    };
+
+    // A copy of `text` that stays where it is for the table's life.
+    std::string_view keep(std::string_view text);
+
     void addError(std::size_t line, const std::string& what);
     std::string where(std::size_t file, std::size_t line) const;
 
@@ -116,12 +129,17 @@ private:
     // far, and whether it still takes lines.
     std::size_t m_runFile = 0;
     std::size_t m_runLine = 0;
-    std::vector<std::string> m_run;
+    std::vector<std::string_view> m_run;
     bool m_runOpen = false;
     bool m_runTakesLines = false;
     // Every accepted entry with its first place, to name both places of a
-    // duplicate, within one file or across files.
-    std::unordered_map<std::string, Location> m_firstPlaces;
+    // duplicate, within one file or across files; indexed by text. The texts
+    // live in m_arena, in chunks that never move.
+    std::vector<Placed> m_placed;
+    CNameIndex m_index;
+    std::vector<std::unique_ptr<char[]>> m_arena;
+    char* m_arenaNext = nullptr;
+    std::size_t m_arenaLeft = 0;
     std::vector<std::string> m_errors;
     std::size_t m_errorCount = 0;
     bool m_stopped = false;

@@ -3,7 +3,6 @@
 #include "CDesignTable.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace gfxidgen
@@ -29,7 +28,7 @@ bool CIdTable::addText(std::uint32_t id, std::string_view text)
     {
         return false;
     }
-    add(id, type, text.substr(std::strlen(getTypePrefix(type)) + 1));
+    add(id, type, text.substr(getTypePrefixView(type).size() + 1));
     return true;
 }
 

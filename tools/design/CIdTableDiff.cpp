@@ -1,12 +1,12 @@
 #include "CIdTableDiff.h"
 
 #include "CDesignTable.h"
+#include "CNameIndex.h"
 #include "IdDump.h"
 #include "TextQuoting.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_map>
 
 namespace gfxidgen
 {
@@ -86,20 +86,13 @@ CIdTableDiff::CIdTableDiff(const CIdTable& oldTable, const CIdTable& newTable)
     const std::vector<CIdTable::Entry>& oldEntries = oldTable.getEntries();
     const std::vector<CIdTable::Entry>& newEntries = newTable.getEntries();
 
-    // The new side's names by type, each to its place in newEntries.
-    std::vector<std::size_t> newPerType(eGfxIdTypeCount);
-    for (const CIdTable::Entry& entry : newEntries)
-    {
-        ++newPerType[entry.type];
-    }
-    std::vector<std::unordered_map<std::string_view, std::size_t>> index(eGfxIdTypeCount);
-    for (unsigned int type = 0; type < eGfxIdTypeCount; ++type)
-    {
-        index[type].reserve(newPerType[type]);
-    }
+    // The new side's names by type and name, each to its place in newEntries.
+    CNameIndex index;
+    index.reserve(newEntries.size());
     for (std::size_t i = 0; i < newEntries.size(); ++i)
     {
-        index[newEntries[i].type].emplace(newTable.getName(newEntries[i]), i);
+        index.insert(CNameIndex::hashOf(newTable.getName(newEntries[i]), newEntries[i].type),
+                     static_cast<std::uint32_t>(i));
     }
 
     // Old entries in id order, so each type's list comes out by old id; the
@@ -109,16 +102,19 @@ CIdTableDiff::CIdTableDiff(const CIdTable& oldTable, const CIdTable& newTable)
     for (const CIdTable::Entry& entry : oldEntries)
     {
         const std::string_view name = oldTable.getName(entry);
-        const auto found = index[entry.type].find(name);
+        const std::uint32_t found =
+            index.find(CNameIndex::hashOf(name, entry.type), [&](std::uint32_t i) {
+                return newEntries[i].type == entry.type && newTable.getName(newEntries[i]) == name;
+            });
         Counts& counts = m_counts[entry.type];
-        if (found == index[entry.type].end())
+        if (found == CNameIndex::s_none)
         {
             perType[entry.type].push_back({eRemoved, entry.type, entry.id, CIdTable::s_noId, name});
             ++counts.removed;
             continue;
         }
-        matched[found->second] = true;
-        const std::uint32_t newId = newEntries[found->second].id;
+        matched[found] = true;
+        const std::uint32_t newId = newEntries[found].id;
         const EChange change = newId == entry.id ? eKept : eMoved;
         perType[entry.type].push_back({change, entry.type, entry.id, newId, name});
         ++(change == eKept ? counts.kept : counts.moved);
@@ -154,6 +150,12 @@ CIdTableDiff::CIdTableDiff(const CIdTable& oldTable, const CIdTable& newTable)
 std::string CIdTableDiff::formatText(bool listKept) const
 {
     std::string out;
+    std::size_t size = 4096;
+    for (const Change& change : m_changes)
+    {
+        size += isListed(change, listKept) ? change.name.size() + 40 : 0;
+    }
+    out.reserve(size);
     char line[256];
     std::snprintf(line, sizeof(line), "%5s  %-27s  %9s  %9s  %9s  %9s\n", "Value", "Type", "Kept",
                   "Moved", "Added", "Removed");
@@ -180,7 +182,6 @@ std::string CIdTableDiff::formatText(bool listKept) const
                               change.newId != CIdTable::s_noId ? digitsOf(change.newId) : 1});
         }
     }
-    const int idWidth = static_cast<int>(width);
     unsigned int heading = eGfxIdTypeCount;
     for (const Change& change : m_changes)
     {
@@ -198,15 +199,31 @@ std::string CIdTableDiff::formatText(bool listKept) const
                    withThousands(counts.added) + " added, " + withThousands(counts.removed) +
                    " removed, " + withThousands(counts.kept) + " kept\n";
         }
-        const std::string oldId =
-            change.oldId != CIdTable::s_noId ? std::to_string(change.oldId) : "";
-        const std::string newId =
-            change.newId != CIdTable::s_noId ? std::to_string(change.newId) : "";
-        const bool both = !oldId.empty() && !newId.empty();
-        std::snprintf(line, sizeof(line), "  %-7s  %*s %s %*s  ", changeName(change.change),
-                      idWidth, oldId.c_str(), both ? "->" : "  ", idWidth, newId.c_str());
-        out += line;
-        out += quoteName(change.name);
+        // "  moved    OLD -> NEW  "name"", the ids right-aligned.
+        const bool both = change.oldId != CIdTable::s_noId && change.newId != CIdTable::s_noId;
+        const std::string_view kind = changeName(change.change);
+        out += "  ";
+        out += kind;
+        out.append(9 - kind.size(), ' ');
+        if (change.oldId != CIdTable::s_noId)
+        {
+            appendDecimal(out, change.oldId, width);
+        }
+        else
+        {
+            out.append(width, ' ');
+        }
+        out += both ? " -> " : "    ";
+        if (change.newId != CIdTable::s_noId)
+        {
+            appendDecimal(out, change.newId, width);
+        }
+        else
+        {
+            out.append(width, ' ');
+        }
+        out += "  ";
+        appendQuotedName(out, change.name);
         out += '\n';
     }
 

@@ -25,20 +25,28 @@ bool isDigit(char c)
 
 } // namespace
 
+void appendQuotedName(std::string& out, std::string_view name)
+{
+    out += '"';
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < name.size(); ++i)
+    {
+        if (name[i] == '"' || name[i] == '\\')
+        {
+            out.append(name.data() + plain, i - plain);
+            out += '\\';
+            plain = i;
+        }
+    }
+    out.append(name.data() + plain, name.size() - plain);
+    out += '"';
+}
+
 std::string quoteName(std::string_view name)
 {
     std::string out;
     out.reserve(name.size() + 2);
-    out += '"';
-    for (const char c : name)
-    {
-        if (c == '"' || c == '\\')
-        {
-            out += '\\';
-        }
-        out += c;
-    }
-    out += '"';
+    appendQuotedName(out, name);
     return out;
 }
 
@@ -66,11 +74,11 @@ bool writeDump(const CIdTable& table, std::string& out, std::string& error)
                 return false;
             }
         }
-        out += std::to_string(entry.id);
+        appendDecimal(out, entry.id);
         out += ' ';
-        out += getTypePrefix(entry.type);
+        out += getTypePrefixView(entry.type);
         out += ' ';
-        out += quoteName(name);
+        appendQuotedName(out, name);
         out += '\n';
     }
     return true;
@@ -161,10 +169,23 @@ bool CDumpReader::addLine(std::string_view line)
         return addError("no name in double quotes after the type: " +
                         quoteForMessage(line, pos < line.size() ? pos : line.size()));
     }
-    std::string name;
+    std::string& name = m_name;
+    name.clear();
     bool closed = false;
     for (++pos; pos < line.size(); ++pos)
     {
+        // Plain bytes in one go, up to the next one that needs a look.
+        const std::size_t plain = pos;
+        while (pos < line.size() && line[pos] != '"' && line[pos] != '\\' &&
+               isPrintableAscii(line[pos]))
+        {
+            ++pos;
+        }
+        name.append(line.data() + plain, pos - plain);
+        if (pos == line.size())
+        {
+            break;
+        }
         const char c = line[pos];
         if (c == '"')
         {
@@ -191,7 +212,6 @@ bool CDumpReader::addLine(std::string_view line)
             return addError("backslash at column " + std::to_string(pos + 1) +
                             " escapes neither '\"' nor '\\': " + quoteForMessage(line, pos));
         }
-        name += c;
     }
     if (!closed)
     {
@@ -209,18 +229,21 @@ bool CDumpReader::addLine(std::string_view line)
                         std::to_string(m_lastId) + " (line " + std::to_string(m_lastIdLine) +
                         "): ids ascend, each once");
     }
-    std::string key(getTypePrefix(type));
-    key += '_';
-    key += name;
-    const auto placed = m_firstLines.emplace(std::move(key), m_line);
-    if (!placed.second)
+    const std::uint64_t hash = CNameIndex::hashOf(name, type);
+    const std::vector<CIdTable::Entry>& entries = m_table.getEntries();
+    const std::uint32_t first = m_index.find(hash, [&](std::uint32_t index) {
+        return entries[index].type == type && m_table.getName(entries[index]) == name;
+    });
+    if (first != CNameIndex::s_none)
     {
         return addError(std::string(getTypePrefix(type)) + " name " + quoteForMessage(name) +
                         " again (first at " + m_fileName + ":" +
-                        std::to_string(placed.first->second) + "): a name has one id");
+                        std::to_string(m_lines[first]) + "): a name has one id");
     }
     m_lastId = id;
     m_lastIdLine = m_line;
+    m_index.insert(hash, static_cast<std::uint32_t>(entries.size()));
+    m_lines.push_back(m_line);
     m_table.add(id, type, name);
     return true;
 }

@@ -18,11 +18,11 @@
 #define GFXDESIGN_IDDUMP_H
 
 #include "CIdTable.h"
+#include "CNameIndex.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,6 +35,7 @@ inline constexpr std::string_view s_dumpHeader =
 
 // `name` as a dump writes it: in double quotes, '"' and '\' escaped.
 std::string quoteName(std::string_view name);
+void appendQuotedName(std::string& out, std::string_view name);
 
 // The dump of `table` into `out`; false, with `error` naming the entry, when
 // a name holds a byte that a dump cannot (outside printable ASCII), which no
@@ -73,8 +74,11 @@ private:
     CIdTable m_table;
     std::uint32_t m_lastId = 0;
     std::size_t m_lastIdLine = 0;
-    // Type and name to the line that first held them, for repeated names.
-    std::unordered_map<std::string, std::size_t> m_firstLines;
+    // The table's entries by type and name, and the line of each entry, for
+    // repeated names.
+    CNameIndex m_index;
+    std::vector<std::size_t> m_lines;
+    std::string m_name; // the name being read, kept for its capacity
     std::vector<std::string> m_errors;
     std::size_t m_errorCount = 0;
     bool m_stopped = false;

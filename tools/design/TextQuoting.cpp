@@ -69,4 +69,23 @@ std::string withThousands(unsigned long long value)
     return out;
 }
 
+void appendDecimal(std::string& out, unsigned long long value, std::size_t width)
+{
+    char digits[24];
+    std::size_t count = 0;
+    do
+    {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (width > count)
+    {
+        out.append(width - count, ' ');
+    }
+    while (count > 0)
+    {
+        out += digits[--count];
+    }
+}
+
 } // namespace gfxidgen

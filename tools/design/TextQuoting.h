@@ -25,6 +25,10 @@ std::string quoteForMessage(std::string_view text, std::size_t focus = 0, char q
 // 30706 as "30,706", the form the tools' tables use for counts.
 std::string withThousands(unsigned long long value);
 
+// Appends `value` in decimal, right-aligned in `width` columns; for the
+// tools' long listings, without a format string or an allocation per line.
+void appendDecimal(std::string& out, unsigned long long value, std::size_t width = 0);
+
 } // namespace gfxidgen
 
 #endif
