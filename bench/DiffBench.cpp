@@ -41,15 +41,23 @@ struct SWeightedType
     unsigned int weight;
 };
 const SWeightedType kTypes[] = {
-    {"eGfxIdParameter", 43}, {"eGfxIdNodeParameter", 24}, {"eGfxIdWidget", 8},
-    {"eGfxIdWidgetType", 5}, {"eGfxIdCurve", 5},          {"eGfxIdParameterValue", 4},
-    {"eGfxIdImportDefinition", 3}, {"eGfxIdTrigger", 2},  {"eGfxIdWidgetAnimation", 2},
-    {"eGfxIdLayout", 1},     {"eGfxIdCompositeAnimation", 1}, {"eGfxIdSignal", 1},
+    {"eGfxIdParameter", 43},
+    {"eGfxIdNodeParameter", 24},
+    {"eGfxIdWidget", 8},
+    {"eGfxIdWidgetType", 5},
+    {"eGfxIdCurve", 5},
+    {"eGfxIdParameterValue", 4},
+    {"eGfxIdImportDefinition", 3},
+    {"eGfxIdTrigger", 2},
+    {"eGfxIdWidgetAnimation", 2},
+    {"eGfxIdLayout", 1},
+    {"eGfxIdCompositeAnimation", 1},
+    {"eGfxIdSignal", 1},
     {"eGfxIdScript", 1},
 };
 
-const char* const kWords[] = {"Home",   "Radio",  "Media",  "Climate", "Phone",  "Nav",
-                              "Screen", "Panel",  "Button", "List",    "Card",   "Title",
+const char* const kWords[] = {"Home",   "Radio",  "Media",   "Climate", "Phone",  "Nav",
+                              "Screen", "Panel",  "Button",  "List",    "Card",   "Title",
                               "Icon",   "Slider", "Tab Bar", "Overlay", "Dialog", "Value"};
 
 // A design version: its runs as file contents, one entry a line.
@@ -164,10 +172,10 @@ struct SInputs
         makeDesigns(oldDesign, newDesign);
         for (std::size_t run = 0; run < oldDesign.runs.size(); ++run)
         {
-            oldFiles.push_back(write("old-run" + std::to_string(run + 1) + ".txt",
-                                     oldDesign.runs[run]));
-            newFiles.push_back(write("new-run" + std::to_string(run + 1) + ".txt",
-                                     newDesign.runs[run]));
+            oldFiles.push_back(
+                write("old-run" + std::to_string(run + 1) + ".txt", oldDesign.runs[run]));
+            newFiles.push_back(
+                write("new-run" + std::to_string(run + 1) + ".txt", newDesign.runs[run]));
         }
         oldTable = tableOf(oldFiles);
         newTable = tableOf(newFiles);

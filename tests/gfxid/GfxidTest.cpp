@@ -539,6 +539,7 @@ TEST_F(GfxidTables, DiffAnswersWhichWidgetsChangedId)
     EXPECT_EQ(json.status, 1);
     const std::string emptyType = ", \"kept\": 0, \"moved\": 0, \"added\": 0, \"removed\": 0, "
                                   "\"changes\": []},\n";
+    // clang-format off
     EXPECT_EQ(json.out,
               "{\n"
               "  \"idsKept\": false,\n"
@@ -578,6 +579,7 @@ TEST_F(GfxidTables, DiffAnswersWhichWidgetsChangedId)
               "\"added\": 0, \"removed\": 0, \"changes\": []}\n"
               "  ]\n"
               "}\n");
+    // clang-format on
 
     // --kept lists the names that kept their id too.
     const RunResult kept =
@@ -642,41 +644,32 @@ TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
     const std::string bad = file("bad.txt", "eGfxIdWidget_a\neGfxIdWidgt_b\neGfxIdWidget_a\n");
     const std::string dump =
         file("bad.dump", "# baseline\n1 eGfxIdWidget \"a\"\n1 eGfxIdSlot \"b\"\n");
+    // The generator's own messages, every one of them, then what gfxid made of it.
+    const std::string badDesign =
+        bad + ":2: error: \"eGfxIdWidgt_b\" belongs to no identifier type: an entry is an " +
+        "EGfxIdentifierType name, '_' and the object's name\n" + bad +
+        ":3: error: duplicate entry \"eGfxIdWidget_a\" (first at " + bad + ":1)\n" +
+        "gfxid: invalid design data; no table read\n";
+    const std::string badDump = dump +
+                                ":3: error: id 1 does not follow id 1 (line 2): ids ascend, each "
+                                "once\n" +
+                                "gfxid: invalid dump; no table read\n";
     struct Case
     {
         std::vector<std::string> args;
         std::string err;
     };
     const Case cases[] = {
-        // The generator's own messages, every one of them.
-        {{"diff", "--old-design", good, "--new-design", good, bad},
-         bad + ":2: error: \"eGfxIdWidgt_b\" belongs to no identifier type: an entry is an "
-               "EGfxIdentifierType name, '_' and the object's name\n" +
-             bad + ":3: error: duplicate entry \"eGfxIdWidget_a\" (first at " + bad + ":1)\n" +
-             "gfxid: invalid design data; no table read\n"},
-        {{"diff", "--old-dump", dump, "--new-design", good},
-         dump + ":3: error: id 1 does not follow id 1 (line 2): ids ascend, each once\n" +
-             "gfxid: invalid dump; no table read\n"},
+        {{"diff", "--old-design", good, "--new-design", good, bad}, badDesign},
+        {{"diff", "--old-dump", dump, "--new-design", good}, badDump},
         {{"diff", "--old-dump", m_dir + "/missing.dump"},
          m_dir + "/missing.dump: error: cannot open: No such file or directory\n" +
              "gfxid: invalid dump; no table read\n"},
         // Both sides are read, and both sides' errors shown.
-        {{"diff", "--old-design", bad, "--new-dump", dump},
-         bad + ":2: error: \"eGfxIdWidgt_b\" belongs to no identifier type: an entry is an "
-               "EGfxIdentifierType name, '_' and the object's name\n" +
-             bad + ":3: error: duplicate entry \"eGfxIdWidget_a\" (first at " + bad + ":1)\n" +
-             "gfxid: invalid design data; no table read\n" + dump +
-             ":3: error: id 1 does not follow id 1 (line 2): ids ascend, each once\n" +
-             "gfxid: invalid dump; no table read\n"},
+        {{"diff", "--old-design", bad, "--new-dump", dump}, badDesign + badDump},
         // The same data for the other commands.
-        {{"--design", bad, "id", "eGfxIdWidget", "a"},
-         bad + ":2: error: \"eGfxIdWidgt_b\" belongs to no identifier type: an entry is an "
-               "EGfxIdentifierType name, '_' and the object's name\n" +
-             bad + ":3: error: duplicate entry \"eGfxIdWidget_a\" (first at " + bad + ":1)\n" +
-             "gfxid: invalid design data; no table read\n"},
-        {{"dump", "--dump", dump},
-         dump + ":3: error: id 1 does not follow id 1 (line 2): ids ascend, each once\n" +
-             "gfxid: invalid dump; no table read\n"},
+        {{"--design", bad, "id", "eGfxIdWidget", "a"}, badDesign},
+        {{"dump", "--dump", dump}, badDump},
     };
     for (const Case& c : cases)
     {
@@ -737,8 +730,8 @@ TEST_F(GfxidTables, TableArgumentsAreChecked)
 
     // "--" lets a design file begin with '-'; a file list ends at an option.
     const std::string dashed = file("-dashed.txt", kV12Run1);
-    const RunResult r = run(GFXID_PATH, {"diff", "--json", "--old-design", good, "--new-design",
-                                         "--", dashed});
+    const RunResult r =
+        run(GFXID_PATH, {"diff", "--json", "--old-design", good, "--new-design", "--", dashed});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("{\n  \"idsKept\": true,", 0), 0u) << r.out;
 }
@@ -752,8 +745,8 @@ TEST_F(GfxidTables, CompiledTableIsTheDefaultSide)
                             "          0\n"),
               std::string::npos)
         << same.out;
-    const RunResult other = run(GFXID_SMALL_PATH,
-                                {"diff", "--old-design", file("v12-run1.txt", kV12Run1)});
+    const RunResult other =
+        run(GFXID_SMALL_PATH, {"diff", "--old-design", file("v12-run1.txt", kV12Run1)});
     EXPECT_EQ(other.status, 1);
 }
 

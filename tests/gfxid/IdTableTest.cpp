@@ -78,10 +78,11 @@ Lines linesOf(const CIdTable& table)
 
 TEST(IdTable, DesignGivesIdsNamesAndFigures)
 {
-    const CIdTable table = tableOf({"eGfxIdWidget_b\neGfxIdWidgetType_b\neGfxIdWidget_\n",
-                                    "eGfxIdSlot_s\neGfxIdWidget_a\n"});
-    EXPECT_EQ(linesOf(table), (Lines{"1 eGfxIdWidgetType [b]", "2 eGfxIdWidget []",
-                                     "3 eGfxIdWidget [b]", "4 eGfxIdSlot [s]", "5 eGfxIdWidget [a]"}));
+    const CIdTable table = tableOf(
+        {"eGfxIdWidget_b\neGfxIdWidgetType_b\neGfxIdWidget_\n", "eGfxIdSlot_s\neGfxIdWidget_a\n"});
+    EXPECT_EQ(linesOf(table),
+              (Lines{"1 eGfxIdWidgetType [b]", "2 eGfxIdWidget []", "3 eGfxIdWidget [b]",
+                     "4 eGfxIdSlot [s]", "5 eGfxIdWidget [a]"}));
     EXPECT_EQ(table.getEntryCount(), 6u);
     EXPECT_EQ(table.findId(eGfxIdWidget, "b"), 3u);
     EXPECT_EQ(table.findId(eGfxIdWidgetType, "b"), 1u);

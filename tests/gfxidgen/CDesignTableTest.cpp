@@ -315,9 +315,8 @@ TEST(DesignTable, QuotesAtMostEightyBytesAroundTheBadByte)
     CDesignTable duplicate;
     const std::string entry = "eGfxIdSlot_" + longName.substr(0, 500);
     duplicate.addRun("d.txt", entry + "\n" + entry + "\n");
-    EXPECT_EQ(duplicate.getErrors(),
-              Lines{"d.txt:2: error: duplicate entry \"eGfxIdSlot_" + std::string(69, 'x') +
-                    "\"... (first at d.txt:1)"});
+    EXPECT_EQ(duplicate.getErrors(), Lines{"d.txt:2: error: duplicate entry \"eGfxIdSlot_" +
+                                           std::string(69, 'x') + "\"... (first at d.txt:1)"});
 }
 
 TEST(DesignTable, LineTooLongEndsItsRun)

@@ -1,7 +1,7 @@
 // Design files streamed from disk: the same table as the bytes in memory,
 // lines across buffer ends, and inputs that never end a line.
-#include "CDesignTable.h"
 #include "DesignFile.h"
+#include "CDesignTable.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +90,7 @@ TEST_F(DesignFile, EndlessInputEndsAtTheLineLimit)
     std::string error;
     EXPECT_TRUE(gfxidgen::readDesignFile("/dev/zero", table, error)) << error;
     ASSERT_EQ(table.getErrors().size(), 1u);
-    EXPECT_EQ(table.getErrors()[0].rfind("/dev/zero:1: error: line longer than 65536 bytes", 0),
-              0u)
+    EXPECT_EQ(table.getErrors()[0].rfind("/dev/zero:1: error: line longer than 65536 bytes", 0), 0u)
         << table.getErrors()[0];
     EXPECT_EQ(table.getEntries().size(), 1u);
 }

@@ -111,10 +111,9 @@ protected:
     {
         const fs::path out = m_root / "stdout";
         const fs::path err = m_root / "stderr";
-        const std::string command = "cd " + quoted(work().string()) +
-                                    " && GFXIDGEN=" + quoted(GFXIDGEN_EXECUTABLE) + " && { " +
-                                    script + "\n} >" + quoted(out.string()) + " 2>" +
-                                    quoted(err.string());
+        const std::string command =
+            "cd " + quoted(work().string()) + " && GFXIDGEN=" + quoted(GFXIDGEN_EXECUTABLE) +
+            " && { " + script + "\n} >" + quoted(out.string()) + " 2>" + quoted(err.string());
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(out), readAll(err)};
     }
@@ -261,7 +260,8 @@ TEST_F(GfxidgenCommand, StopsAfterAHundredErrors)
     write({{"d.txt", contents}, {"e.txt", "bad\n"}});
     const Result result = run("-o table.cpp d.txt e.txt");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, expected + "gfxidgen: too many errors; stopped at d.txt:101\n" + s_noTable);
+    EXPECT_EQ(result.err,
+              expected + "gfxidgen: too many errors; stopped at d.txt:101\n" + s_noTable);
 }
 
 TEST_F(GfxidgenCommand, LongBadLinesGiveShortMessages)
@@ -444,8 +444,8 @@ TEST_F(GfxidgenCommand, SymbolicLinkOutputReplacesItsTarget)
         write({{"gen/table.cpp", "the previous table\n"}});
     }
     EXPECT_EQ(fs::read_symlink(work() / "table.cpp"), "gen/table.cpp");
-    EXPECT_EQ(workFiles(), (Lines{"chain.cpp", "expected.cpp", "gen", "run1.txt", "run2.txt",
-                                  "table.cpp"}));
+    EXPECT_EQ(workFiles(),
+              (Lines{"chain.cpp", "expected.cpp", "gen", "run1.txt", "run2.txt", "table.cpp"}));
     for (const fs::directory_entry& entry : fs::directory_iterator(work() / "gen"))
     {
         EXPECT_EQ(entry.path().filename(), "table.cpp");
@@ -466,8 +466,8 @@ TEST_F(GfxidgenCommand, ReplacedOutputKeepsItsMode)
 {
     write(s_goodDesign);
     write({{"table.cpp", "the previous table\n"}});
-    fs::permissions(work() / "table.cpp", fs::perms::owner_read | fs::perms::owner_write |
-                                              fs::perms::group_read);
+    fs::permissions(work() / "table.cpp",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_EQ(run("-o table.cpp run1.txt").status, 0);
     EXPECT_EQ(fs::status(work() / "table.cpp").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -478,8 +478,7 @@ TEST_F(GfxidgenCommand, ReplacedOutputKeepsItsMode)
     // the private mode of the temporary it was written as.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    EXPECT_EQ(static_cast<mode_t>(fs::status(work() / "other.cpp").permissions()),
-              0666 & ~mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(work() / "other.cpp").permissions()), 0666 & ~mask);
 }
 
 TEST_F(GfxidgenCommand, DevicesAndFifosAreWrittenInPlace)
@@ -511,8 +510,8 @@ TEST_F(GfxidgenCommand, DevicesAndFifosAreWrittenInPlace)
     {
         const Result full = run("-o /dev/full run1.txt");
         EXPECT_EQ(full.status, 1);
-        EXPECT_EQ(full.err, std::string("/dev/full: error: cannot write: ") +
-                                std::strerror(ENOSPC) + "\n");
+        EXPECT_EQ(full.err,
+                  std::string("/dev/full: error: cannot write: ") + std::strerror(ENOSPC) + "\n");
         EXPECT_EQ(typeOf("/dev/full"), fs::file_type::character);
     }
     EXPECT_EQ(workFiles(), (Lines{"expected.cpp", "fifo", "run1.txt", "run2.txt"}));

@@ -200,9 +200,9 @@ bool CDesignTable::addLine(std::string_view line)
     }
     if (line.size() > s_maxLineLength)
     {
-        addError(m_runLine, "line longer than " + std::to_string(s_maxLineLength) +
-                                " bytes; the rest of this file is not read: " +
-                                quoteForMessage(line));
+        addError(m_runLine,
+                 "line longer than " + std::to_string(s_maxLineLength) +
+                     " bytes; the rest of this file is not read: " + quoteForMessage(line));
         m_runTakesLines = false;
         return false;
     }
@@ -220,8 +220,7 @@ bool CDesignTable::addLine(std::string_view line)
         char what[96];
         std::snprintf(what, sizeof(what),
                       "byte 0x%02X at column %zu is not printable ASCII (0x20 to 0x7E): ",
-                      static_cast<unsigned int>(static_cast<unsigned char>(*badByte)),
-                      column + 1);
+                      static_cast<unsigned int>(static_cast<unsigned char>(*badByte)), column + 1);
         addError(m_runLine, what + quoteForMessage(line, column));
         return m_runTakesLines;
     }

@@ -63,10 +63,9 @@ std::uint32_t CIdTable::findId(unsigned int type, std::string_view name) const
 
 const CIdTable::Entry* CIdTable::findEntry(std::uint32_t id) const
 {
-    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), id,
-                                        [](const Entry& entry, std::uint32_t value) {
-                                            return entry.id < value;
-                                        });
+    const auto found =
+        std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                         [](const Entry& entry, std::uint32_t value) { return entry.id < value; });
     return found != m_entries.end() && found->id == id ? &*found : nullptr;
 }
 

@@ -73,8 +73,9 @@ void appendJsonString(std::string& out, std::string_view text)
 
 void appendJsonCounts(std::string& out, const CIdTableDiff::Counts& counts)
 {
-    out += "\"kept\": " + std::to_string(counts.kept) + ", \"moved\": " +
-           std::to_string(counts.moved) + ", \"added\": " + std::to_string(counts.added) +
+    out += "\"kept\": " + std::to_string(counts.kept) +
+           ", \"moved\": " + std::to_string(counts.moved) +
+           ", \"added\": " + std::to_string(counts.added) +
            ", \"removed\": " + std::to_string(counts.removed);
 }
 
@@ -195,9 +196,9 @@ std::string CIdTableDiff::formatText(bool listKept) const
             const Counts& counts = m_counts[heading];
             out += "\n";
             out += getTypePrefix(heading);
-            out += ": " + withThousands(counts.moved) + " moved, " +
-                   withThousands(counts.added) + " added, " + withThousands(counts.removed) +
-                   " removed, " + withThousands(counts.kept) + " kept\n";
+            out += ": " + withThousands(counts.moved) + " moved, " + withThousands(counts.added) +
+                   " added, " + withThousands(counts.removed) + " removed, " +
+                   withThousands(counts.kept) + " kept\n";
         }
         // "  moved    OLD -> NEW  "name"", the ids right-aligned.
         const bool both = change.oldId != CIdTable::s_noId && change.newId != CIdTable::s_noId;

@@ -152,9 +152,8 @@ bool CDumpReader::addLine(std::string_view line)
 
     // The type: an enumerator name, then one space.
     const std::size_t typeEnd = line.find(' ', pos);
-    const std::string_view typeText =
-        line.substr(pos, typeEnd == std::string_view::npos ? std::string_view::npos
-                                                           : typeEnd - pos);
+    const std::string_view typeText = line.substr(
+        pos, typeEnd == std::string_view::npos ? std::string_view::npos : typeEnd - pos);
     const unsigned int type = findTypeByPrefix(typeText);
     if (type == eGfxIdTypeCount)
     {
@@ -219,8 +218,8 @@ bool CDumpReader::addLine(std::string_view line)
     }
     if (pos != line.size())
     {
-        return addError("text after the name's closing quote at column " +
-                        std::to_string(pos + 1) + ": " + quoteForMessage(line, pos));
+        return addError("text after the name's closing quote at column " + std::to_string(pos + 1) +
+                        ": " + quoteForMessage(line, pos));
     }
 
     if (id <= m_lastId)
@@ -237,8 +236,8 @@ bool CDumpReader::addLine(std::string_view line)
     if (first != CNameIndex::s_none)
     {
         return addError(std::string(getTypePrefix(type)) + " name " + quoteForMessage(name) +
-                        " again (first at " + m_fileName + ":" +
-                        std::to_string(m_lines[first]) + "): a name has one id");
+                        " again (first at " + m_fileName + ":" + std::to_string(m_lines[first]) +
+                        "): a name has one id");
     }
     m_lastId = id;
     m_lastIdLine = m_line;

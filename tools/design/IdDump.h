@@ -50,7 +50,7 @@ class CDumpReader
 {
 public:
     // Longest line read: an escaped name of a longest design line, and more.
-    static constexpr std::size_t s_maxLineLength = 3 * 65536;
+    static constexpr std::size_t s_maxLineLength = std::size_t(3) * 65536;
 
     explicit CDumpReader(std::string fileName);
 

@@ -3,8 +3,7 @@
 namespace gfxidgen
 {
 
-std::string quoteForMessage(std::string_view text, std::size_t focus, char quote,
-                            std::size_t limit)
+std::string quoteForMessage(std::string_view text, std::size_t focus, char quote, std::size_t limit)
 {
     std::size_t start = 0;
     std::size_t end = text.size();

@@ -150,8 +150,7 @@ gfxidgen::CIdTable compiledTable()
     return table;
 }
 
-void printErrors(const std::vector<std::string>& errors, bool stopped,
-                 const std::string& stopPlace)
+void printErrors(const std::vector<std::string>& errors, bool stopped, const std::string& stopPlace)
 {
     for (const std::string& error : errors)
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -345,8 +344,7 @@ int printDump(const TableSource& source)
     return kExitOk;
 }
 
-int printDiff(const TableSource& oldSource, const TableSource& newSource, bool json,
-              bool listKept)
+int printDiff(const TableSource& oldSource, const TableSource& newSource, bool json, bool listKept)
 {
     // Both sides are read before anything is compared or printed.
     gfxidgen::CIdTable oldTable;

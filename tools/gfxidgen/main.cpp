@@ -225,8 +225,7 @@ const char* describeFileType(mode_t mode)
 // of the design files (compared as files, so any spelling, hard link or
 // symbolic link of an input counts), or a kind of file not to write a table
 // to.
-bool planOutput(const std::string& output, const std::vector<std::string>& inputs,
-                OutputPlan& plan)
+bool planOutput(const std::string& output, const std::vector<std::string>& inputs, OutputPlan& plan)
 {
     struct stat outputStat = {};
     if (::stat(output.c_str(), &outputStat) != 0)
@@ -260,8 +259,8 @@ bool planOutput(const std::string& output, const std::vector<std::string>& input
         if (::stat(input.c_str(), &inputStat) == 0 && inputStat.st_dev == outputStat.st_dev &&
             inputStat.st_ino == outputStat.st_ino)
         {
-            std::fprintf(stderr, "%s: error: is the design file %s; not written\n",
-                         output.c_str(), input.c_str());
+            std::fprintf(stderr, "%s: error: is the design file %s; not written\n", output.c_str(),
+                         input.c_str());
             return false;
         }
     }
@@ -342,8 +341,7 @@ bool writeInPlace(const std::string& output, const std::string& contents)
 // Writes a uniquely named temporary in the target's directory and renames it
 // over the target, so that the target holds the old table or the new one,
 // never part of one, whatever happens and however many runs race.
-bool writeByRename(const std::string& output, const OutputPlan& plan,
-                   const std::string& contents)
+bool writeByRename(const std::string& output, const OutputPlan& plan, const std::string& contents)
 {
     const std::string directory = directoryOf(plan.target);
     CTemporaryGuard temporary;
@@ -469,9 +467,8 @@ int run(int argc, char** argv)
     }
 
     const std::string source = gfxidgen::writeTableSource(table.getEntries(), table.getRunSizes());
-    const bool written = plan.kind == OutputPlan::eInPlace
-                             ? writeInPlace(output, source)
-                             : writeByRename(output, plan, source);
+    const bool written = plan.kind == OutputPlan::eInPlace ? writeInPlace(output, source)
+                                                           : writeByRename(output, plan, source);
     return written ? 0 : s_exitInvalid;
 }
 
