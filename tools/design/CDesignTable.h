@@ -7,7 +7,8 @@
 // The table works on bytes in memory and does no I/O, so the generator, the
 // tests and the fuzzer feed it alike (DesignFile.h reads files into it). A
 // table that collected any error must not be written out or compared: its
-// entries then hold only the lines that passed.
+// entries then hold only the lines that passed. The table owns every text it
+// keeps; it moves, but does not copy.
 #ifndef GFXIDGEN_CDESIGNTABLE_H
 #define GFXIDGEN_CDESIGNTABLE_H
 
