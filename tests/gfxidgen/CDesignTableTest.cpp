@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +91,43 @@ TEST(DesignTable, EntryZeroThenEachRunSortedInByteOrder)
     };
     EXPECT_EQ(table.getEntries(), expected);
     EXPECT_EQ(table.getRunSizes(), (std::vector<std::size_t>{8, 3}));
+}
+
+TEST(DesignTable, RunsSortInByteOrderWhateverTheirTypesAndNames)
+{
+    // Entries of every type, names short and long, sharing beginnings of up
+    // to and past seven bytes, of bytes on both sides of '_': each run must
+    // come out in plain byte order of the whole text.
+    std::mt19937 random(7);
+    const std::string alphabet = " !09AZ_az|~";
+    for (int round = 0; round < 20; ++round)
+    {
+        std::set<std::string> unique;
+        while (unique.size() < 300)
+        {
+            std::string entry = gfxidgen::getTypePrefix(random() % eGfxIdTypeCount);
+            entry += '_';
+            const std::size_t length = random() % 12;
+            for (std::size_t i = 0; i < length; ++i)
+            {
+                entry += alphabet[random() % (i < 8 ? 2 : alphabet.size())];
+            }
+            unique.insert(entry);
+        }
+        std::vector<std::string> shuffled(unique.begin(), unique.end());
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        std::string contents;
+        for (const std::string& entry : shuffled)
+        {
+            contents += entry + "\n";
+        }
+        CDesignTable table;
+        table.addRun("d.txt", contents);
+        ASSERT_FALSE(table.hasErrors());
+        Lines expected = {"_IdType__ID"};
+        expected.insert(expected.end(), unique.begin(), unique.end()); // std::set: byte order
+        EXPECT_EQ(table.getEntries(), expected) << "round " << round;
+    }
 }
 
 TEST(DesignTable, NoRunsGiveEntryZeroAlone)
