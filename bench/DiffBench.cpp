@@ -4,7 +4,10 @@
 // work of its gfxid command but the final write to stdout:
 //   compare  both tables already in memory: the comparison and the report;
 //   designs  both sides read from two design files each, by the generator's
-//            parser, then compared and reported;
+//            parser, then compared and reported; the files in random order,
+//            so that the parser sorts every run;
+//   designs_sorted  the same with each file already sorted, as design tools
+//            write them (the reference design is), so no run needs sorting;
 //   dumps    both sides read from dump files, then compared and reported.
 // The inputs are written once to a temporary directory, so the file paths
 // read from the page cache, as gfxid does on a build host.
@@ -18,6 +21,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +128,24 @@ void makeDesigns(SDesign& oldDesign, SDesign& newDesign)
     newDesign.runs.assign(std::begin(newRuns), std::end(newRuns));
 }
 
+// The lines of `text` in byte order.
+std::string sortedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size())
+    {
+        const std::size_t end = text.find('\n', pos);
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string sorted;
+    for (const std::string& line : lines)
+        sorted += line + '\n';
+    return sorted;
+}
+
 gfxidgen::CIdTable tableOf(const std::vector<std::string>& files)
 {
     gfxidgen::CDesignTable design;
@@ -155,6 +177,8 @@ struct SInputs
     std::string directory;
     std::vector<std::string> oldFiles;
     std::vector<std::string> newFiles;
+    std::vector<std::string> oldSortedFiles;
+    std::vector<std::string> newSortedFiles;
     std::string oldDump;
     std::string newDump;
     gfxidgen::CIdTable oldTable;
@@ -176,6 +200,10 @@ struct SInputs
                 write("old-run" + std::to_string(run + 1) + ".txt", oldDesign.runs[run]));
             newFiles.push_back(
                 write("new-run" + std::to_string(run + 1) + ".txt", newDesign.runs[run]));
+            oldSortedFiles.push_back(write("old-sorted-run" + std::to_string(run + 1) + ".txt",
+                                           sortedLines(oldDesign.runs[run])));
+            newSortedFiles.push_back(write("new-sorted-run" + std::to_string(run + 1) + ".txt",
+                                           sortedLines(newDesign.runs[run])));
         }
         oldTable = tableOf(oldFiles);
         newTable = tableOf(newFiles);
@@ -244,6 +272,18 @@ void BM_DiffDesigns(benchmark::State& state)
     state.counters["per_iter"] = 1;
 }
 
+void BM_DiffSortedDesigns(benchmark::State& state)
+{
+    const SInputs& in = inputs();
+    for (auto _ : state)
+    {
+        const gfxidgen::CIdTable oldTable = tableOf(in.oldSortedFiles);
+        const gfxidgen::CIdTable newTable = tableOf(in.newSortedFiles);
+        report(state, oldTable, newTable);
+    }
+    state.counters["per_iter"] = 1;
+}
+
 void BM_DiffDumps(benchmark::State& state)
 {
     const SInputs& in = inputs();
@@ -260,4 +300,7 @@ void BM_DiffDumps(benchmark::State& state)
 
 BENCHMARK(BM_DiffCompare)->Name("diff/compare/ravelin/300000")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiffDesigns)->Name("diff/designs/ravelin/300000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiffSortedDesigns)
+    ->Name("diff/designs_sorted/ravelin/300000")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiffDumps)->Name("diff/dumps/ravelin/300000")->Unit(benchmark::kMillisecond);
