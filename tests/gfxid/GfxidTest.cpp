@@ -294,9 +294,11 @@ TEST(Gfxid, HelpPrintsUsageAndSucceeds)
 {
     for (const char* program : kPrograms)
     {
-        for (const char* option : {"--help", "-h"})
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"--help"}, {"-h"}, {"diff", "--help"}, {"dump", "-h"}})
         {
-            const RunResult r = run(program, {option});
+            const std::string option = joined(args);
+            const RunResult r = run(program, args);
             EXPECT_EQ(r.status, 0) << program << ' ' << option;
             EXPECT_EQ(r.out.rfind("usage: gfxid", 0), 0u) << r.out;
             EXPECT_NE(r.out.find("gfxid [-v] [TABLE] name TYPE ID"), std::string::npos);

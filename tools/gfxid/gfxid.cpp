@@ -488,6 +488,11 @@ int runDiff(CWords& words)
             return usageError("diff: unexpected " + echo(word) +
                               " (tables are given as --old-design, --old-dump, --new-design "
                               "or --new-dump)");
+        if (word == "-h" || word == "--help")
+        {
+            std::fputs(kUsage, stdout);
+            return kExitOk;
+        }
         if (word == "--json")
         {
             json = true;
@@ -562,6 +567,11 @@ int run(const std::vector<std::string>& args)
         {
             if (words.takeEndOfOptions())
                 continue;
+            if (words.isOption(words.peek()) && (words.peek() == "-h" || words.peek() == "--help"))
+            {
+                std::fputs(kUsage, stdout);
+                return kExitOk;
+            }
             std::string problem;
             if (!takeTableOption(words, false, tableGiven, table, problem))
                 return usageError("dump: unexpected " + echo(words.peek()));
