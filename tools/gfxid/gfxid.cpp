@@ -36,7 +36,7 @@ constexpr int kExitUsage = 2;    // also: invalid design data, a malformed dump
 constexpr int kExitFailure = 3;
 
 const char kUsage[] =
-    "usage: gfxid [-v] [TABLE]            list the static names of each identifier type\n"
+    "usage: gfxid [-v] [TABLE]                list the static names of each identifier type\n"
     "       gfxid [-v] [TABLE] id TYPE NAME   print the identifier of NAME in TYPE\n"
     "       gfxid [-v] [TABLE] name TYPE ID   print the name of identifier ID in TYPE\n"
     "       gfxid [TABLE] dump [TABLE]        print the whole table as a dump\n"
