@@ -270,12 +270,16 @@ bool CDesignTable::addLine(std::string_view line)
 
 std::string_view CDesignTable::keep(std::string_view text)
 {
-    // Chunks of 1 MiB, or one of a line's size: lines are at most 64 KiB.
-    constexpr std::size_t s_chunk = std::size_t(1) << 20;
+    // Chunks from 4 KiB, each twice the one before up to 1 MiB, or one of a
+    // line's size: small designs stay small, large ones take few chunks.
     if (text.size() > m_arenaLeft)
     {
-        const std::size_t size = std::max(s_chunk, text.size());
-        m_arena.push_back(std::make_unique<char[]>(size));
+        const std::size_t chunk = std::min(
+            std::size_t(4096) << std::min<std::size_t>(m_arena.size(), 8), std::size_t(1) << 20);
+        const std::size_t size = std::max(chunk, text.size());
+        // Not value-initialised: every byte is written before it is read.
+        std::unique_ptr<char[]> fresh(new char[size]);
+        m_arena.push_back(std::move(fresh));
         m_arenaNext = m_arena.back().get();
         m_arenaLeft = size;
     }
