@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -172,6 +173,24 @@ TEST(Gfxid, LooksUpNamesAndIdentifiers)
         {{"id", "0", "Button"}, 0, "13\n", ""},
         {{"id", "eGfxIdWidgetType", "Button"}, 0, "5\n", ""},
         {{"id", "16", ""}, 0, "2\n", ""},   // the empty name
+        // One rule for leading zeros in TYPE and ID: any number of them.
+        {{"id", "016", ""}, 0, "2\n", ""},
+        {{"id", "0016", ""}, 0, "2\n", ""},
+        {{"id", "00000000000000000000016", ""}, 0, "2\n", ""},
+        {{"id", "00", "Button"}, 0, "13\n", ""},
+        {{"name", "0000", "00013"}, 0, "Button\n", ""},
+        {{"name", "0", "0x0000d"}, 0, "Button\n", ""},
+        // "--" ends the options, before the command or right after it.
+        {{"--", "id", "eGfxIdWidget", "Button"}, 0, "13\n", ""},
+        {{"id", "--", "eGfxIdWidget", "Button"}, 0, "13\n", ""},
+        {{"id", "--", "eGfxIdWidget", "-v"}, 1, "", "gfxid: no identifier for \"-v\" in eGfxIdWidget\n"},
+        {{"id", "eGfxIdWidget", "--"}, 1, "", "gfxid: no identifier for \"--\" in eGfxIdWidget\n"},
+        // Echoed names never carry a terminal escape sequence, or an
+        // unmarked quote.
+        {{"id", "eGfxIdWidget", "\x1B]0;owned\x07\x1B[2J"}, 1, "",
+         "gfxid: no identifier for \"\\x1B]0;owned\\x07\\x1B[2J\" in eGfxIdWidget\n"},
+        {{"id", "eGfxIdWidget", "say \"hi\" \\ caf\xC3\xA9"}, 1, "",
+         "gfxid: no identifier for \"say \\\"hi\\\" \\\\ caf\\xC3\\xA9\" in eGfxIdWidget\n"},
         {{"id", "eGfxIdWidget", "Main|Title:caption 2, [x]+y/z&w.v"}, 0, "15\n", ""},
         {{"id", "eGfxIdWidget", "-v"}, 1, "",   // after the command, a name, not an option
          "gfxid: no identifier for \"-v\" in eGfxIdWidget\n"},
@@ -222,6 +241,16 @@ TEST(Gfxid, BadArgumentsGetOneLineAndExitCodeTwo)
         {{"id", "eGfxIdWidget ", "Button"}, nullptr},
         {{"id", "20", "Button"}, nullptr},
         {{"id", "-1", "Button"}, nullptr},
+        {{"id", "020", "Button"}, nullptr},
+        {{"id", "0x1", "Button"}, nullptr},
+        {{"id", "\x1B[31m", "Button"},
+         "gfxid: unknown identifier type '\\x1B[31m' (an eGfxId... enumerator name or a value from 0 to "
+         "19) (see gfxid --help)\n"},
+        {{"\x1B[31mred"}, "gfxid: unknown command '\\x1B[31mred' (see gfxid --help)\n"},
+        {{"-\x1B[31m"}, "gfxid: unknown option '-\\x1B[31m' (see gfxid --help)\n"},
+        {{"name", "0", "\x07"}, "gfxid: '\\x07' is not an identifier (a number from 0 to 4294967295) (see gfxid --help)\n"},
+        {{"--", "-v"}, "gfxid: unknown command '-v' (see gfxid --help)\n"},
+        {{"id", "--", "eGfxIdWidget"}, "gfxid: 'id' takes TYPE and NAME, got 1 argument (see gfxid --help)\n"},
         {{"id", "", "Button"}, nullptr},
         {{"id", "0x0", "Button"}, nullptr},
         {{"id", "99999999999999999999", "Button"}, nullptr},
@@ -265,12 +294,15 @@ TEST(Gfxid, HelpPrintsUsageAndSucceeds)
 {
     for (const char* program : kPrograms)
     {
-        for (const char* option : {"--help", "-h"})
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"--help"}, {"-h"}, {"diff", "--help"}, {"dump", "-h"}})
         {
-            const RunResult r = run(program, {option});
+            const std::string option = joined(args);
+            const RunResult r = run(program, args);
             EXPECT_EQ(r.status, 0) << program << ' ' << option;
             EXPECT_EQ(r.out.rfind("usage: gfxid", 0), 0u) << r.out;
-            EXPECT_NE(r.out.find("gfxid [-v] name TYPE ID"), std::string::npos);
+            EXPECT_NE(r.out.find("gfxid [-v] [TABLE] name TYPE ID"), std::string::npos);
+            EXPECT_NE(r.out.find("gfxid diff [--json] [--kept] OLD NEW"), std::string::npos);
             EXPECT_EQ(r.err, "");
         }
     }
@@ -347,4 +379,393 @@ TEST(Gfxid, ShippedToolPrintsTheReferenceFigures)
         EXPECT_EQ(lookup.out, c.out) << joined(c.args);
         EXPECT_EQ(lookup.err, "") << joined(c.args);
     }
+}
+
+// ---- other tables: --design, --dump, dump and diff ----
+
+namespace
+{
+
+const std::vector<std::string> kSmallDesign = {GFXID_SMALL_DESIGN};
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Design v12 and v13 of a small HMI: v13 adds a widget to the first run
+// (the platform's), renames one in the second and leaves the slot alone.
+const char kV12Run1[] = "eGfxIdWidget_Climate|Fan\n"
+                        "eGfxIdWidget_Radio|Tuner\n"
+                        "eGfxIdSlot_Radio|Tiles\n";
+const char kV12Run2[] = "eGfxIdWidget_Home|Clock\n"
+                        "eGfxIdWidget_Home|Weather\n"
+                        "eGfxIdCurve_Ease In\n";
+const char kV13Run1[] = "eGfxIdWidget_Climate|Fan\n"
+                        "eGfxIdWidget_Media|Player\n"
+                        "eGfxIdWidget_Radio|Tuner\n"
+                        "eGfxIdSlot_Radio|Tiles\n";
+const char kV13Run2[] = "eGfxIdWidget_Home|Clock\n"
+                        "eGfxIdWidget_Home|Weather Card\n"
+                        "eGfxIdCurve_Ease In\n";
+
+class GfxidTables : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/gfxid-tables-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        for (const std::string& file : m_files)
+            unlink(file.c_str());
+        rmdir(m_dir.c_str());
+    }
+
+    std::string file(const std::string& name, const std::string& contents)
+    {
+        const std::string path = m_dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << contents;
+        m_files.push_back(path);
+        return path;
+    }
+
+    std::string m_dir;
+    std::vector<std::string> m_files;
+};
+
+} // namespace
+
+TEST_F(GfxidTables, DesignFilesAnswerAsTheCompiledTable)
+{
+    // gfxid_small carries the small design compiled in; the shipped gfxid
+    // reading the same files must answer every command the same.
+    const std::vector<std::vector<std::string>> commands = {
+        {},
+        {"id", "eGfxIdWidget", "Button"},
+        {"id", "16", ""},
+        {"id", "eGfxIdWidget", "eGfxIdWidget_Button"},
+        {"name", "eGfxIdWidget", "14"},
+        {"name", "eGfxIdWidgetType", "13"},
+        {"name", "eGfxIdTextProperty", "0xb"},
+        {"dump"},
+    };
+    for (const std::vector<std::string>& command : commands)
+    {
+        const RunResult compiled = run(GFXID_SMALL_PATH, command);
+        const std::vector<std::string> args = concat(concat({"--design"}, kSmallDesign), command);
+        const RunResult designed = run(GFXID_PATH, args);
+        EXPECT_EQ(designed.status, compiled.status) << joined(args);
+        EXPECT_EQ(designed.out, compiled.out) << joined(args);
+        EXPECT_EQ(designed.err, compiled.err) << joined(args);
+    }
+    // dump takes the table after the command as well.
+    EXPECT_EQ(run(GFXID_PATH, concat({"dump", "--design"}, kSmallDesign)).out,
+              run(GFXID_SMALL_PATH, {"dump"}).out);
+}
+
+TEST_F(GfxidTables, DumpReadsBackToTheSameTable)
+{
+    const RunResult dumped = run(GFXID_SMALL_PATH, {"dump"});
+    ASSERT_EQ(dumped.status, 0) << dumped.err;
+    const std::string start = "1 eGfxIdLayoutGroup \"Group A\"\n"
+                              "2 eGfxIdParameterValue \"\"\n"
+                              "3 eGfxIdParameterValue \"GFXIDENTIFIER_INVALID\"\n";
+    EXPECT_EQ(dumped.out.substr(dumped.out.find('\n') + 1, start.size()), start);
+    const std::string dump = file("small.dump", dumped.out);
+
+    EXPECT_EQ(run(GFXID_PATH, {"--dump", dump, "dump"}).out, dumped.out);
+    EXPECT_EQ(run(GFXID_PATH, {"dump", "--dump", dump}).out, dumped.out);
+    EXPECT_EQ(run(GFXID_PATH, {"--dump", dump}).out, run(GFXID_SMALL_PATH, {}).out);
+    const RunResult lookup = run(GFXID_PATH, {"--dump", dump, "id", "eGfxIdWidget", "Main|Title"});
+    EXPECT_EQ(lookup.out, "6\n");
+    EXPECT_EQ(run(GFXID_PATH, {"--dump", dump, "name", "0", "16"}).out, "a_b\n");
+    EXPECT_EQ(run(GFXID_PATH, {"--dump", dump, "name", "0", "8"}).status, 1);
+}
+
+TEST_F(GfxidTables, DiffAnswersWhichWidgetsChangedId)
+{
+    const std::string v12a = file("v12-run1.txt", kV12Run1);
+    const std::string v12b = file("v12-run2.txt", kV12Run2);
+    const std::string v13a = file("v13-run1.txt", kV13Run1);
+    const std::string v13b = file("v13-run2.txt", kV13Run2);
+    const RunResult r =
+        run(GFXID_PATH, {"diff", "--old-design", v12a, v12b, "--new-design", v13a, v13b});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "Value  Type                              Kept      Moved      Added    Removed\n"
+              "    0  eGfxIdWidget                         1          2          2          1\n"
+              "    1  eGfxIdWidgetType                     0          0          0          0\n"
+              "    2  eGfxIdLayout                         0          0          0          0\n"
+              "    3  eGfxIdLayoutType                     0          0          0          0\n"
+              "    4  eGfxIdWidgetAnimation                0          0          0          0\n"
+              "    5  eGfxIdCompositeAnimation             0          0          0          0\n"
+              "    6  eGfxIdSlot                           1          0          0          0\n"
+              "    7  eGfxIdScript                         0          0          0          0\n"
+              "    8  eGfxIdTrigger                        0          0          0          0\n"
+              "    9  eGfxIdSignal                         0          0          0          0\n"
+              "   10  eGfxIdParameter                      0          0          0          0\n"
+              "   11  eGfxIdNodeParameter                  0          0          0          0\n"
+              "   12  eGfxIdLayoutGroup                    0          0          0          0\n"
+              "   13  eGfxIdLayoutState                    0          0          0          0\n"
+              "   14  eGfxIdUIComponentAction              0          0          0          0\n"
+              "   15  eGfxIdImportDefinition               0          0          0          0\n"
+              "   16  eGfxIdParameterValue                 0          0          0          0\n"
+              "   17  eGfxIdLayoutElementTemplate          0          0          0          0\n"
+              "   18  eGfxIdCurve                          0          1          0          0\n"
+              "   19  eGfxIdTextProperty                   0          0          0          0\n"
+              "       Total                                2          3          2          1\n"
+              "\n"
+              "eGfxIdWidget: 2 moved, 2 added, 1 removed, 1 kept\n"
+              "  moved    3 -> 4  \"Radio|Tuner\"\n"
+              "  moved    5 -> 6  \"Home|Clock\"\n"
+              "  removed  6       \"Home|Weather\"\n"
+              "  added         3  \"Media|Player\"\n"
+              "  added         7  \"Home|Weather Card\"\n"
+              "\n"
+              "eGfxIdCurve: 1 moved, 0 added, 0 removed, 0 kept\n"
+              "  moved    4 -> 5  \"Ease In\"\n"
+              "\n"
+              "Ids changed: 3 moved, 1 removed.\n");
+
+    // The same as JSON, and from a dump of v12 as the baseline.
+    const std::string baseline =
+        file("v12.dump", run(GFXID_PATH, {"dump", "--design", v12a, v12b}).out);
+    const RunResult json =
+        run(GFXID_PATH, {"diff", "--json", "--old-dump", baseline, "--new-design", v13a, v13b});
+    EXPECT_EQ(json.status, 1);
+    const std::string emptyType = ", \"kept\": 0, \"moved\": 0, \"added\": 0, \"removed\": 0, "
+                                  "\"changes\": []},\n";
+    // clang-format off
+    EXPECT_EQ(json.out,
+              "{\n"
+              "  \"idsKept\": false,\n"
+              "  \"totals\": {\"kept\": 2, \"moved\": 3, \"added\": 2, \"removed\": 1},\n"
+              "  \"types\": [\n"
+              "    {\"value\": 0, \"type\": \"eGfxIdWidget\", \"kept\": 1, \"moved\": 2, "
+              "\"added\": 2, \"removed\": 1, \"changes\": [\n"
+              "      {\"change\": \"moved\", \"name\": \"Radio|Tuner\", \"oldId\": 3, \"newId\": 4},\n"
+              "      {\"change\": \"moved\", \"name\": \"Home|Clock\", \"oldId\": 5, \"newId\": 6},\n"
+              "      {\"change\": \"removed\", \"name\": \"Home|Weather\", \"oldId\": 6},\n"
+              "      {\"change\": \"added\", \"name\": \"Media|Player\", \"newId\": 3},\n"
+              "      {\"change\": \"added\", \"name\": \"Home|Weather Card\", \"newId\": 7}\n"
+              "    ]},\n"
+              "    {\"value\": 1, \"type\": \"eGfxIdWidgetType\"" + emptyType +
+              "    {\"value\": 2, \"type\": \"eGfxIdLayout\"" + emptyType +
+              "    {\"value\": 3, \"type\": \"eGfxIdLayoutType\"" + emptyType +
+              "    {\"value\": 4, \"type\": \"eGfxIdWidgetAnimation\"" + emptyType +
+              "    {\"value\": 5, \"type\": \"eGfxIdCompositeAnimation\"" + emptyType +
+              "    {\"value\": 6, \"type\": \"eGfxIdSlot\", \"kept\": 1, \"moved\": 0, \"added\": 0, "
+              "\"removed\": 0, \"changes\": []},\n"
+              "    {\"value\": 7, \"type\": \"eGfxIdScript\"" + emptyType +
+              "    {\"value\": 8, \"type\": \"eGfxIdTrigger\"" + emptyType +
+              "    {\"value\": 9, \"type\": \"eGfxIdSignal\"" + emptyType +
+              "    {\"value\": 10, \"type\": \"eGfxIdParameter\"" + emptyType +
+              "    {\"value\": 11, \"type\": \"eGfxIdNodeParameter\"" + emptyType +
+              "    {\"value\": 12, \"type\": \"eGfxIdLayoutGroup\"" + emptyType +
+              "    {\"value\": 13, \"type\": \"eGfxIdLayoutState\"" + emptyType +
+              "    {\"value\": 14, \"type\": \"eGfxIdUIComponentAction\"" + emptyType +
+              "    {\"value\": 15, \"type\": \"eGfxIdImportDefinition\"" + emptyType +
+              "    {\"value\": 16, \"type\": \"eGfxIdParameterValue\"" + emptyType +
+              "    {\"value\": 17, \"type\": \"eGfxIdLayoutElementTemplate\"" + emptyType +
+              "    {\"value\": 18, \"type\": \"eGfxIdCurve\", \"kept\": 0, \"moved\": 1, \"added\": 0, "
+              "\"removed\": 0, \"changes\": [\n"
+              "      {\"change\": \"moved\", \"name\": \"Ease In\", \"oldId\": 4, \"newId\": 5}\n"
+              "    ]},\n"
+              "    {\"value\": 19, \"type\": \"eGfxIdTextProperty\", \"kept\": 0, \"moved\": 0, "
+              "\"added\": 0, \"removed\": 0, \"changes\": []}\n"
+              "  ]\n"
+              "}\n");
+    // clang-format on
+
+    // --kept lists the names that kept their id too.
+    const RunResult kept =
+        run(GFXID_PATH, {"diff", "--kept", "--old-dump", baseline, "--new-design", v13a, v13b});
+    EXPECT_NE(kept.out.find("eGfxIdSlot: 0 moved, 0 added, 0 removed, 1 kept\n"
+                            "  kept     1 -> 1  \"Radio|Tiles\"\n"),
+              std::string::npos)
+        << kept.out;
+}
+
+TEST_F(GfxidTables, DiffExitCodeGatesOnMovedAndRemovedNames)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> oldRuns;
+        std::vector<std::string> newRuns;
+        int status;
+        const char* verdict;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"identical", {kV12Run1, kV12Run2}, {kV12Run1, kV12Run2}, 0,
+         "Ids kept: every name on both sides has its old id, none was removed (0 added).\n"},
+        {"a name added at the end", {kV12Run1, kV12Run2},
+         {kV12Run1, std::string(kV12Run2) + "eGfxIdWidget_Zoo\n"}, 0,
+         "Ids kept: every name on both sides has its old id, none was removed (1 added).\n"},
+        {"a name added to the first run", {kV12Run1, kV12Run2},
+         {std::string(kV12Run1) + "eGfxIdCurve_Linear\n", kV12Run2}, 1,
+         "Ids changed: 6 moved, 0 removed.\n"},
+        {"a name moved between runs", {kV12Run1, kV12Run2},
+         {"eGfxIdWidget_Climate|Fan\neGfxIdSlot_Radio|Tiles\n",
+          std::string(kV12Run2) + "eGfxIdWidget_Radio|Tuner\n"}, 1,
+         "Ids changed: 4 moved, 0 removed.\n"},
+        {"a removal at the end", {kV12Run1, kV12Run2},
+         {kV12Run1, "eGfxIdWidget_Home|Clock\neGfxIdCurve_Ease In\n"}, 1,
+         "Ids changed: 0 moved, 1 removed.\n"},
+        {"a rename", {kV12Run1, kV12Run2},
+         {kV12Run1, "eGfxIdWidget_Home|Clock\neGfxIdWidget_Home|Weather 2\neGfxIdCurve_Ease In\n"}, 1,
+         "Ids changed: 0 moved, 1 removed.\n"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> args = {"diff", "--old-design"};
+        for (std::size_t i = 0; i < c.oldRuns.size(); ++i)
+            args.push_back(file("old" + std::to_string(i) + ".txt", c.oldRuns[i]));
+        args.push_back("--new-design");
+        for (std::size_t i = 0; i < c.newRuns.size(); ++i)
+            args.push_back(file("new" + std::to_string(i) + ".txt", c.newRuns[i]));
+        const RunResult r = run(GFXID_PATH, args);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.err, "") << c.what;
+        const std::size_t last = r.out.rfind('\n', r.out.size() - 2);
+        EXPECT_EQ(r.out.substr(last + 1), c.verdict) << c.what << "\n" << r.out;
+    }
+}
+
+TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
+{
+    const std::string good = file("good.txt", kV12Run1);
+    const std::string bad = file("bad.txt", "eGfxIdWidget_a\neGfxIdWidgt_b\neGfxIdWidget_a\n");
+    const std::string dump =
+        file("bad.dump", "# baseline\n1 eGfxIdWidget \"a\"\n1 eGfxIdSlot \"b\"\n");
+    // The generator's own messages, every one of them, then what gfxid made of it.
+    const std::string badDesign =
+        bad + ":2: error: \"eGfxIdWidgt_b\" belongs to no identifier type: an entry is an " +
+        "EGfxIdentifierType name, '_' and the object's name\n" + bad +
+        ":3: error: duplicate entry \"eGfxIdWidget_a\" (first at " + bad + ":1)\n" +
+        "gfxid: invalid design data; no table read\n";
+    const std::string badDump = dump +
+                                ":3: error: id 1 does not follow id 1 (line 2): ids ascend, each "
+                                "once\n" +
+                                "gfxid: invalid dump; no table read\n";
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"diff", "--old-design", good, "--new-design", good, bad}, badDesign},
+        {{"diff", "--old-dump", dump, "--new-design", good}, badDump},
+        {{"diff", "--old-dump", m_dir + "/missing.dump"},
+         m_dir + "/missing.dump: error: cannot open: No such file or directory\n" +
+             "gfxid: invalid dump; no table read\n"},
+        // Both sides are read, and both sides' errors shown.
+        {{"diff", "--old-design", bad, "--new-dump", dump}, badDesign + badDump},
+        // The same data for the other commands.
+        {{"--design", bad, "id", "eGfxIdWidget", "a"}, badDesign},
+        {{"dump", "--dump", dump}, badDump},
+    };
+    for (const Case& c : cases)
+    {
+        const RunResult r = run(GFXID_PATH, c.args);
+        EXPECT_EQ(r.status, 2) << joined(c.args);
+        EXPECT_EQ(r.out, "") << joined(c.args);
+        EXPECT_EQ(r.err, c.err) << joined(c.args);
+    }
+}
+
+TEST_F(GfxidTables, TableArgumentsAreChecked)
+{
+    const std::string good = file("good.txt", kV12Run1);
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {{"--design"}, "gfxid: --design needs at least one design file (see gfxid --help)\n"},
+        {{"--design", "id", "0", "x"}, "gfxid: --design needs at least one design file (see gfxid --help)\n"},
+        {{"--dump"}, "gfxid: --dump needs a dump file (see gfxid --help)\n"},
+        {{"--dump", good, "--design", good}, "gfxid: the table is given twice (--design) (see gfxid --help)\n"},
+        {{"--dump", good, "dump", "--dump", good}, "gfxid: the table is given twice (--dump) (see gfxid --help)\n"},
+        {{"dump", good}, "gfxid: dump: unexpected 'good.txt' (see gfxid --help)\n"},
+        {{"diff"}, "gfxid: diff needs --old-design, --old-dump, --new-design or --new-dump (see gfxid --help)\n"},
+        {{"--design", good, "diff", "--new-design", good},
+         "gfxid: diff takes its tables as --old-... and --new-..., after diff (see gfxid --help)\n"},
+        {{"diff", "--old-design", good, "--old-dump", good},
+         "gfxid: diff: the old table is given twice (--old-dump) (see gfxid --help)\n"},
+        {{"diff", "--old-design"}, "gfxid: --old-design needs at least one design file (see gfxid --help)\n"},
+        {{"diff", "--new-dump"}, "gfxid: --new-dump needs a dump file (see gfxid --help)\n"},
+        {{"diff", "--old-desing", good}, "gfxid: diff: unknown option '--old-desing' (see gfxid --help)\n"},
+        {{"diff", good}, nullptr},
+        {{"diff", "--new-dump", good, "--", "--json"}, nullptr},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> args = c.args;
+        const RunResult r = run(GFXID_PATH, args);
+        EXPECT_EQ(r.status, 2) << joined(args);
+        EXPECT_EQ(r.out, "") << joined(args);
+        if (c.err != nullptr)
+        {
+            std::string err = c.err;
+            const std::size_t at = err.find("good.txt");
+            if (at != std::string::npos)
+                err.replace(at, 8, good);
+            EXPECT_EQ(r.err, err) << joined(args);
+        }
+        else
+        {
+            EXPECT_EQ(r.err.rfind("gfxid: ", 0), 0u) << joined(args) << ": " << r.err;
+        }
+    }
+
+    // "--" lets a design file begin with '-'; a file list ends at an option.
+    const std::string dashed = file("-dashed.txt", kV12Run1);
+    const RunResult r =
+        run(GFXID_PATH, {"diff", "--json", "--old-design", good, "--new-design", "--", dashed});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("{\n  \"idsKept\": true,", 0), 0u) << r.out;
+}
+
+TEST_F(GfxidTables, CompiledTableIsTheDefaultSide)
+{
+    // Against the files it was built from, the compiled-in table kept every id.
+    const RunResult same = run(GFXID_SMALL_PATH, concat({"diff", "--new-design"}, kSmallDesign));
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_NE(same.out.find("       Total                               16          0          0"
+                            "          0\n"),
+              std::string::npos)
+        << same.out;
+    const RunResult other =
+        run(GFXID_SMALL_PATH, {"diff", "--old-design", file("v12-run1.txt", kV12Run1)});
+    EXPECT_EQ(other.status, 1);
+}
+
+TEST_F(GfxidTables, ReferenceDesignGivesTheCompiledTable)
+{
+    if (!GFXID_REFERENCE_DESIGN)
+        GTEST_SKIP() << "the library was configured with another design than the reference";
+    const std::vector<std::string> reference = {GFXID_REFERENCE_DESIGN_FILES};
+    const RunResult compiled = run(GFXID_PATH, {"dump"});
+    EXPECT_EQ(compiled.status, 0);
+    EXPECT_EQ(std::count(compiled.out.begin(), compiled.out.end(), '\n'), 30707);
+    EXPECT_EQ(run(GFXID_PATH, concat({"dump", "--design"}, reference)).out, compiled.out);
+    EXPECT_EQ(run(GFXID_PATH, concat({"--design"}, reference)).out, run(GFXID_PATH, {}).out);
+    const RunResult diff = run(GFXID_PATH, concat({"diff", "--old-design"}, reference));
+    EXPECT_EQ(diff.status, 0);
+    EXPECT_NE(diff.out.find("       Total                           30,706          0          0"
+                            "          0\n"),
+              std::string::npos)
+        << diff.out;
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +93,43 @@ TEST(DesignTable, EntryZeroThenEachRunSortedInByteOrder)
     EXPECT_EQ(table.getRunSizes(), (std::vector<std::size_t>{8, 3}));
 }
 
+TEST(DesignTable, RunsSortInByteOrderWhateverTheirTypesAndNames)
+{
+    // Entries of every type, names short and long, sharing beginnings of up
+    // to and past seven bytes, of bytes on both sides of '_': each run must
+    // come out in plain byte order of the whole text.
+    std::mt19937 random(7);
+    const std::string alphabet = " !09AZ_az|~";
+    for (int round = 0; round < 20; ++round)
+    {
+        std::set<std::string> unique;
+        while (unique.size() < 300)
+        {
+            std::string entry = gfxidgen::getTypePrefix(random() % eGfxIdTypeCount);
+            entry += '_';
+            const std::size_t length = random() % 12;
+            for (std::size_t i = 0; i < length; ++i)
+            {
+                entry += alphabet[random() % (i < 8 ? 2 : alphabet.size())];
+            }
+            unique.insert(entry);
+        }
+        std::vector<std::string> shuffled(unique.begin(), unique.end());
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        std::string contents;
+        for (const std::string& entry : shuffled)
+        {
+            contents += entry + "\n";
+        }
+        CDesignTable table;
+        table.addRun("d.txt", contents);
+        ASSERT_FALSE(table.hasErrors());
+        Lines expected = {"_IdType__ID"};
+        expected.insert(expected.end(), unique.begin(), unique.end()); // std::set: byte order
+        EXPECT_EQ(table.getEntries(), expected) << "round " << round;
+    }
+}
+
 TEST(DesignTable, NoRunsGiveEntryZeroAlone)
 {
     CDesignTable table;
@@ -155,22 +195,38 @@ TEST(DesignTable, RejectsEachBadLineWithItsPlace)
         {"\n\n_IdType__ID\n", "d.txt:3: error: \"_IdType__ID\" is reserved for entry 0"},
         {"_IdType__ID\r\n", "d.txt:1: error: \"_IdType__ID\" is reserved for entry 0"},
         {"eGfxIdSlot_a\tb\n",
-         "d.txt:1: error: byte 0x09 at column 13 is not printable ASCII (0x20 to 0x7E)"},
+         "d.txt:1: error: byte 0x09 at column 13 is not printable ASCII (0x20 to 0x7E): "
+         "\"eGfxIdSlot_a\\x09b\""},
         {"eGfxIdSlot_a\0b\n"sv,
-         "d.txt:1: error: byte 0x00 at column 13 is not printable ASCII (0x20 to 0x7E)"},
+         "d.txt:1: error: byte 0x00 at column 13 is not printable ASCII (0x20 to 0x7E): "
+         "\"eGfxIdSlot_a\\x00b\""},
         {"eGfxIdSlot_\x7F\n",
-         "d.txt:1: error: byte 0x7F at column 12 is not printable ASCII (0x20 to 0x7E)"},
+         "d.txt:1: error: byte 0x7F at column 12 is not printable ASCII (0x20 to 0x7E): "
+         "\"eGfxIdSlot_\\x7F\""},
         {"eGfxIdSlot_caf\xC3\xA9\n",
-         "d.txt:1: error: byte 0xC3 at column 15 is not printable ASCII (0x20 to 0x7E)"},
+         "d.txt:1: error: byte 0xC3 at column 15 is not printable ASCII (0x20 to 0x7E): "
+         "\"eGfxIdSlot_caf\\xC3\\xA9\""},
         {"\xEF\xBB\xBF" "eGfxIdSlot_a\n",
-         "d.txt:1: error: byte 0xEF at column 1 is not printable ASCII (0x20 to 0x7E)"},
+         "d.txt:1: error: byte 0xEF at column 1 is not printable ASCII (0x20 to 0x7E): "
+         "\"\\xEF\\xBB\\xBFeGfxIdSlot_a\""},
+        // A terminal escape sequence reaches the message escaped.
+        {"eGfxIdSlot_\x1B]0;owned\x07\n",
+         "d.txt:1: error: byte 0x1B at column 12 is not printable ASCII (0x20 to 0x7E): "
+         "\"eGfxIdSlot_\\x1B]0;owned\\x07\""},
         // Only a CR right before the line end belongs to the line end.
         {"eGfxIdSlot_a\rb\n",
-         "d.txt:1: error: byte 0x0D at column 13 is not printable ASCII (0x20 to 0x7E)"},
+         "d.txt:1: error: byte 0x0D at column 13 is not printable ASCII (0x20 to 0x7E): "
+         "\"eGfxIdSlot_a\\x0Db\""},
         {"eGfxIdSlot_a\r\r\n",
-         "d.txt:1: error: byte 0x0D at column 13 is not printable ASCII (0x20 to 0x7E)"},
+         "d.txt:1: error: byte 0x0D at column 13 is not printable ASCII (0x20 to 0x7E): "
+         "\"eGfxIdSlot_a\\x0D\""},
         {"eGfxIdSlot_a\reGfxIdSlot_b\r",
-         "d.txt:1: error: byte 0x0D at column 13 is not printable ASCII (0x20 to 0x7E)"},
+         "d.txt:1: error: byte 0x0D at column 13 is not printable ASCII (0x20 to 0x7E): "
+         "\"eGfxIdSlot_a\\x0DeGfxIdSlot_b\""},
+        // Quotes and backslashes in a quoted entry are escaped.
+        {"eGfxIdWidgt_\"a\\b\"\n",
+         "d.txt:1: error: \"eGfxIdWidgt_\\\"a\\\\b\\\"\" belongs to no identifier type: an "
+         "entry is an EGfxIdentifierType name, '_' and the object's name"},
         {"eGfxIdSlot_a\neGfxIdSlot_b\n\neGfxIdSlot_a\n",
          "d.txt:4: error: duplicate entry \"eGfxIdSlot_a\" (first at d.txt:1)"},
         {"eGfxIdSlot_a\r\neGfxIdSlot_a\n",
@@ -238,17 +294,119 @@ TEST(DesignTable, TableMustStayBelowTheSizeLimit)
     EXPECT_EQ(at.getErrors(), Lines{"b.txt:3: " + limitError});
 }
 
-TEST(DesignTable, KeepsTheFirstErrorsAndCountsAll)
+TEST(DesignTable, StopsAfterTheKeptErrors)
 {
+    // One error past the kept ones stops the table: no later line or run is
+    // read, valid or not.
     std::string contents;
-    for (int i = 1; i <= 25; ++i)
+    for (std::size_t i = 1; i <= CDesignTable::s_maxKeptErrors + 5; ++i)
     {
         contents += "bad " + std::to_string(i) + "\n";
     }
     CDesignTable table;
-    table.addRun("d.txt", contents);
-    EXPECT_EQ(table.getErrorCount(), 25u);
+    table.addRun("d.txt", contents + "eGfxIdSlot_late\n");
+    table.addRun("e.txt", "eGfxIdSlot_x\n");
+    EXPECT_TRUE(table.hasStopped());
+    EXPECT_EQ(table.getErrorCount(), CDesignTable::s_maxKeptErrors + 1);
     ASSERT_EQ(table.getErrors().size(), CDesignTable::s_maxKeptErrors);
     EXPECT_EQ(table.getErrors().front().rfind("d.txt:1: error: \"bad 1\"", 0), 0u);
-    EXPECT_EQ(table.getErrors().back().rfind("d.txt:20: error: \"bad 20\"", 0), 0u);
+    EXPECT_EQ(table.getErrors().back().rfind("d.txt:100: error: \"bad 100\"", 0), 0u);
+    EXPECT_EQ(table.getStopPlace(), "d.txt:101");
+    EXPECT_EQ(table.getEntries(), Lines{"_IdType__ID"});
+
+    // At the limit exactly, nothing stops.
+    CDesignTable atLimit;
+    atLimit.addRun("d.txt", contents.substr(0, contents.find("bad 101")) + "eGfxIdSlot_x\n");
+    EXPECT_FALSE(atLimit.hasStopped());
+    EXPECT_EQ(atLimit.getErrorCount(), CDesignTable::s_maxKeptErrors);
+    EXPECT_EQ(atLimit.getEntries(), (Lines{"_IdType__ID", "eGfxIdSlot_x"}));
+}
+
+TEST(DesignTable, QuotesAtMostEightyBytesAroundTheBadByte)
+{
+    const std::string longName(1 << 20, 'x');
+    struct Case
+    {
+        std::string line;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"eGfxIdSlot" + longName,
+         "d.txt:1: error: \"eGfxIdSlot" + std::string(70, 'x') +
+             "\"... belongs to no identifier type: an entry is an EGfxIdentifierType name, '_' "
+             "and the object's name"},
+        // The window is centred on the bad byte, cut on both sides.
+        {"eGfxIdSlot_" + longName.substr(0, 1000) + '\t' + longName.substr(0, 1000),
+         "d.txt:1: error: byte 0x09 at column 1012 is not printable ASCII (0x20 to 0x7E): ...\"" +
+             std::string(40, 'x') + "\\x09" + std::string(39, 'x') + "\"..."},
+        // Near the end, the window keeps its width.
+        {"eGfxIdSlot_" + longName.substr(0, 1000) + '\t',
+         "d.txt:1: error: byte 0x09 at column 1012 is not printable ASCII (0x20 to 0x7E): ...\"" +
+             std::string(79, 'x') + "\\x09\""},
+    };
+    for (const Case& c : cases)
+    {
+        CDesignTable table;
+        table.addRun("d.txt", c.line.substr(0, CDesignTable::s_maxLineLength) + "\n");
+        EXPECT_EQ(table.getErrors(), Lines{c.error});
+    }
+
+    CDesignTable duplicate;
+    const std::string entry = "eGfxIdSlot_" + longName.substr(0, 500);
+    duplicate.addRun("d.txt", entry + "\n" + entry + "\n");
+    EXPECT_EQ(duplicate.getErrors(), Lines{"d.txt:2: error: duplicate entry \"eGfxIdSlot_" +
+                                           std::string(69, 'x') + "\"... (first at d.txt:1)"});
+}
+
+TEST(DesignTable, LineTooLongEndsItsRun)
+{
+    const std::size_t limit = CDesignTable::s_maxLineLength;
+    const std::string atLimit = "eGfxIdSlot_" + std::string(limit - 11, 'a');
+    const std::string overLimit = "eGfxIdSlot_" + std::string(limit - 10, 'b');
+    const std::string tooLong = "d.txt:2: error: line longer than 65536 bytes; the rest of this "
+                                "file is not read: \"eGfxIdSlot_" +
+                                std::string(69, 'b') + "\"...";
+
+    CDesignTable table;
+    table.addRun("d.txt", "eGfxIdSlot_1\n" + overLimit + "\neGfxIdSlot_2\n");
+    table.addRun("e.txt", atLimit + "\r\n"); // the CR is the line end's
+    EXPECT_EQ(table.getErrors(), Lines{tooLong});
+    EXPECT_FALSE(table.hasStopped());
+    EXPECT_EQ(table.getEntries(), (Lines{"_IdType__ID", "eGfxIdSlot_1", atLimit}));
+    EXPECT_EQ(table.getRunSizes(), (std::vector<std::size_t>{1, 1}));
+}
+
+TEST(DesignTable, LineByLineIsAddRun)
+{
+    const std::string contents = "eGfxIdSlot_b\r\n\neGfxIdSlot_a\nbad\neGfxIdSlot_a\neGfxIdSlot_c";
+    CDesignTable whole;
+    whole.addRun("d.txt", contents);
+
+    CDesignTable lines;
+    lines.beginRun("d.txt");
+    std::size_t pos = 0;
+    while (pos <= contents.size())
+    {
+        const std::size_t end = std::min(contents.find('\n', pos), contents.size());
+        EXPECT_TRUE(lines.addLine(std::string_view(contents).substr(pos, end - pos)));
+        pos = end + 1;
+    }
+    lines.endRun();
+    EXPECT_EQ(lines.getEntries(), whole.getEntries());
+    EXPECT_EQ(lines.getErrors(), whole.getErrors());
+    EXPECT_EQ(lines.getRunSizes(), whole.getRunSizes());
+}
+
+TEST(TypePrefix, NamesAndValuesAgree)
+{
+    for (unsigned int type = 0; type < eGfxIdTypeCount; ++type)
+    {
+        const char* prefix = gfxidgen::getTypePrefix(type);
+        ASSERT_NE(prefix, nullptr);
+        EXPECT_EQ(gfxidgen::findTypeByPrefix(prefix), type);
+        EXPECT_EQ(findEntryType(std::string(prefix) + "_x"), type);
+    }
+    EXPECT_EQ(gfxidgen::getTypePrefix(eGfxIdTypeCount), nullptr);
+    EXPECT_EQ(gfxidgen::findTypeByPrefix("eGfxIdWidget_"), eGfxIdTypeCount);
+    EXPECT_EQ(gfxidgen::findTypeByPrefix(""), eGfxIdTypeCount);
 }

@@ -2,11 +2,16 @@
 // stderr, its exit status, and that a failed run leaves no file behind.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +25,8 @@
 #ifndef GFXIDGEN_EXECUTABLE
 #error "GFXIDGEN_EXECUTABLE must name the gfxidgen to test"
 #endif
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -97,13 +104,16 @@ protected:
     }
 
     // Runs gfxidgen in the work directory, so file names in messages are as given.
-    Result run(const std::string& args)
+    Result run(const std::string& args) { return shell(quoted(GFXIDGEN_EXECUTABLE) + " " + args); }
+
+    // Runs a shell script in the work directory; $GFXIDGEN names gfxidgen.
+    Result shell(const std::string& script)
     {
         const fs::path out = m_root / "stdout";
         const fs::path err = m_root / "stderr";
-        const std::string command = "cd " + quoted(work().string()) + " && " +
-                                    quoted(GFXIDGEN_EXECUTABLE) + " " + args + " >" +
-                                    quoted(out.string()) + " 2>" + quoted(err.string());
+        const std::string command =
+            "cd " + quoted(work().string()) + " && GFXIDGEN=" + quoted(GFXIDGEN_EXECUTABLE) +
+            " && { " + script + "\n} >" + quoted(out.string()) + " 2>" + quoted(err.string());
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(out), readAll(err)};
     }
@@ -187,7 +197,8 @@ TEST_F(GfxidgenCommand, InvalidDesignWritesNothing)
          "EGfxIdentifierType name, '_' and the object's name\n"},
         {{{"a.txt", "_IdType__ID\r\n"}}, "a.txt:1: error: \"_IdType__ID\" is reserved for entry 0\n"},
         {{{"a.txt", "eGfxIdSlot_x\n"}, {"b.txt", "eGfxIdSlot_\x1B[31m\n"}},
-         "b.txt:1: error: byte 0x1B at column 12 is not printable ASCII (0x20 to 0x7E)\n"},
+         "b.txt:1: error: byte 0x1B at column 12 is not printable ASCII (0x20 to 0x7E): "
+         "\"eGfxIdSlot_\\x1B[31m\"\n"},
         // Every error of every file, in order.
         {{{"a.txt", "eGfxIdSlot_x\neGfxIdSlot_x\n"}, {"b.txt", "eGfxIdSlot_x\nnothing\n"}},
          "a.txt:2: error: duplicate entry \"eGfxIdSlot_x\" (first at a.txt:1)\n"
@@ -232,24 +243,57 @@ TEST_F(GfxidgenCommand, SuccessReplacesThePreviousTable)
     EXPECT_EQ(workFiles(), (Lines{"run1.txt", "run2.txt", "table.cpp"}));
 }
 
-TEST_F(GfxidgenCommand, ShowsTheFirstTwentyErrorsAndCountsTheRest)
+TEST_F(GfxidgenCommand, StopsAfterAHundredErrors)
 {
     std::string contents;
     std::string expected;
-    for (int i = 1; i <= 23; ++i)
+    for (int i = 1; i <= 105; ++i)
     {
         contents += "bad" + std::to_string(i) + "\n";
-        if (i <= 20)
+        if (i <= 100)
         {
             expected += "d.txt:" + std::to_string(i) + ": error: \"bad" + std::to_string(i) +
                         "\" belongs to no identifier type: an entry is an EGfxIdentifierType "
                         "name, '_' and the object's name\n";
         }
     }
-    write({{"d.txt", contents}});
-    const Result result = run("-o table.cpp d.txt");
+    write({{"d.txt", contents}, {"e.txt", "bad\n"}});
+    const Result result = run("-o table.cpp d.txt e.txt");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, expected + "gfxidgen: 3 more errors not shown\n" + s_noTable);
+    EXPECT_EQ(result.err,
+              expected + "gfxidgen: too many errors; stopped at d.txt:101\n" + s_noTable);
+}
+
+TEST_F(GfxidgenCommand, LongBadLinesGiveShortMessages)
+{
+    // 25 bad lines of 60,000 bytes: one short message each. A line of 1 MB
+    // exceeds the line limit, which ends that file at once.
+    std::string lines;
+    std::string huge;
+    for (int i = 0; i < 25; ++i)
+    {
+        lines += "eGfxIdSlot_" + std::string(60000, 'x') + "\t\n";
+        huge += std::string(1 << 20, 'y') + "\n";
+    }
+    write({{"long.txt", lines}, {"huge.txt", huge}});
+    const Result result = run("-o table.cpp long.txt huge.txt");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_LT(result.err.size(), 26u * 200u) << result.err.size();
+    EXPECT_NE(result.err.find("long.txt:25: error: byte 0x09 at column 60012"), std::string::npos);
+    EXPECT_NE(result.err.find("huge.txt:1: error: line longer than 65536 bytes; the rest of this "
+                              "file is not read: \"" +
+                              std::string(80, 'y') + "\"...\n"),
+              std::string::npos);
+    EXPECT_EQ(result.err.find("huge.txt:2:"), std::string::npos);
+}
+
+TEST_F(GfxidgenCommand, EndlessInputStopsAtTheLineLimit)
+{
+    const Result result = run("-o table.cpp /dev/zero");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.rfind("/dev/zero:1: error: line longer than 65536 bytes", 0), 0u)
+        << result.err;
+    EXPECT_EQ(workFiles(), Lines{});
 }
 
 TEST_F(GfxidgenCommand, UnreadableDesignFileWritesNothing)
@@ -269,8 +313,10 @@ TEST_F(GfxidgenCommand, UnwritableOutputIsAnError)
     write(s_goodDesign);
     const Result result = run("-o no/such/dir/table.cpp run1.txt");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, std::string("no/such/dir/table.cpp.tmp: error: cannot create: ") +
-                              std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(result.err,
+              std::string("no/such/dir/table.cpp: error: cannot create a temporary file in "
+                          "no/such/dir: ") +
+                  std::strerror(ENOENT) + "\n");
 }
 
 TEST_F(GfxidgenCommand, WrongCommandLineIsAUsageError)
@@ -288,8 +334,9 @@ TEST_F(GfxidgenCommand, WrongCommandLineIsAUsageError)
         {"run1.txt -o ''", "gfxidgen: -o needs a file name"},
         {"-o table.cpp", "gfxidgen: no design files"},
         {"-o table.cpp -o other.cpp run1.txt", "gfxidgen: -o given twice"},
-        {"-x -o table.cpp run1.txt", "gfxidgen: unknown option -x"},
-        {"--output=table.cpp run1.txt", "gfxidgen: unknown option --output=table.cpp"},
+        {"-x -o table.cpp run1.txt", "gfxidgen: unknown option '-x'"},
+        {"--output=table.cpp run1.txt", "gfxidgen: unknown option '--output=table.cpp'"},
+        {"-$(printf '\\033')[2J -o table.cpp run1.txt", "gfxidgen: unknown option '-\\x1B[2J'"},
     };
     // clang-format on
     write(s_goodDesign);
@@ -313,4 +360,302 @@ TEST_F(GfxidgenCommand, HelpGoesToStdout)
         EXPECT_EQ(result.err, "") << args;
     }
     EXPECT_EQ(workFiles(), Lines{});
+}
+
+// ---- where the table is written, and what is never replaced ----
+
+namespace
+{
+
+bool isTemporary(const std::string& name)
+{
+    return name.rfind(".gfxidgen-", 0) == 0;
+}
+
+fs::file_type typeOf(const fs::path& path)
+{
+    return fs::symlink_status(path).type();
+}
+
+} // namespace
+
+TEST_F(GfxidgenCommand, OutputThatIsADesignFileIsRefused)
+{
+    // The same file under other spellings and links, as output and as input.
+    struct Case
+    {
+        const char* args;
+        const char* err;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"-o d.txt d.txt", "d.txt: error: is the design file d.txt; not written\n"},
+        {"-o ./d.txt run1.txt d.txt", "./d.txt: error: is the design file d.txt; not written\n"},
+        {"-o ../work/d.txt d.txt", "../work/d.txt: error: is the design file d.txt; not written\n"},
+        {"-o d.txt .//d.txt", "d.txt: error: is the design file .//d.txt; not written\n"},
+        {"-o hard.txt d.txt", "hard.txt: error: is the design file d.txt; not written\n"},
+        {"-o link.txt d.txt", "link.txt: error: is the design file d.txt; not written\n"},
+        {"-o d.txt link.txt", "d.txt: error: is the design file link.txt; not written\n"},
+    };
+    // clang-format on
+    const std::string design = "eGfxIdSlot_x\n";
+    write({{"d.txt", design}, {"run1.txt", "eGfxIdSlot_y\n"}});
+    fs::create_hard_link(work() / "d.txt", work() / "hard.txt");
+    fs::create_symlink("d.txt", work() / "link.txt");
+    for (const Case& c : cases)
+    {
+        const Result result = run(c.args);
+        EXPECT_EQ(result.status, 1) << c.args;
+        EXPECT_EQ(result.err, c.err) << c.args;
+        EXPECT_EQ(readAll(work() / "d.txt"), design) << c.args;
+        EXPECT_EQ(workFiles(), (Lines{"d.txt", "hard.txt", "link.txt", "run1.txt"})) << c.args;
+        EXPECT_EQ(typeOf(work() / "link.txt"), fs::file_type::symlink);
+    }
+}
+
+TEST_F(GfxidgenCommand, TemporaryNeverTakesAnInputsName)
+{
+    // The temporary is a fresh name beside the output, not OUTPUT.tmp, so an
+    // input of that name is safe and a 255-byte output name still works.
+    write({{"x.cpp.tmp", "eGfxIdSlot_x\n"}});
+    const std::string longName(255, 'n');
+    EXPECT_EQ(run("-o x.cpp x.cpp.tmp").status, 0);
+    EXPECT_EQ(run("-o " + longName + " x.cpp.tmp").status, 0);
+    EXPECT_EQ(readAll(work() / "x.cpp.tmp"), "eGfxIdSlot_x\n");
+    EXPECT_EQ(readAll(work() / "x.cpp"), readAll(work() / longName));
+    EXPECT_EQ(workFiles(), (Lines{longName, "x.cpp", "x.cpp.tmp"}));
+}
+
+TEST_F(GfxidgenCommand, SymbolicLinkOutputReplacesItsTarget)
+{
+    write(s_goodDesign);
+    ASSERT_EQ(run("-o expected.cpp run1.txt run2.txt").status, 0);
+    fs::create_directory(work() / "gen");
+    write({{"gen/table.cpp", "the previous table\n"}});
+    fs::create_symlink("gen/table.cpp", work() / "table.cpp");
+    fs::create_symlink("table.cpp", work() / "chain.cpp");
+
+    for (const char* output : {"table.cpp", "chain.cpp"})
+    {
+        const Result result = run(std::string("-o ") + output + " run1.txt run2.txt");
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(typeOf(work() / output), fs::file_type::symlink);
+        EXPECT_EQ(readAll(work() / "gen/table.cpp"), readAll(work() / "expected.cpp"));
+        write({{"gen/table.cpp", "the previous table\n"}});
+    }
+    EXPECT_EQ(fs::read_symlink(work() / "table.cpp"), "gen/table.cpp");
+    EXPECT_EQ(workFiles(),
+              (Lines{"chain.cpp", "expected.cpp", "gen", "run1.txt", "run2.txt", "table.cpp"}));
+    for (const fs::directory_entry& entry : fs::directory_iterator(work() / "gen"))
+    {
+        EXPECT_EQ(entry.path().filename(), "table.cpp");
+    }
+
+    // A link to nothing is refused and kept.
+    fs::create_symlink("gen/missing.cpp", work() / "dangling.cpp");
+    const Result dangling = run("-o dangling.cpp run1.txt");
+    EXPECT_EQ(dangling.status, 1);
+    EXPECT_EQ(dangling.err,
+              "dangling.cpp: error: is a symbolic link to a file that does not exist; not "
+              "written\n");
+    EXPECT_EQ(typeOf(work() / "dangling.cpp"), fs::file_type::symlink);
+    EXPECT_FALSE(fs::exists(work() / "gen/missing.cpp"));
+}
+
+TEST_F(GfxidgenCommand, ReplacedOutputKeepsItsMode)
+{
+    write(s_goodDesign);
+    write({{"table.cpp", "the previous table\n"}});
+    fs::permissions(work() / "table.cpp",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(run("-o table.cpp run1.txt").status, 0);
+    EXPECT_EQ(fs::status(work() / "table.cpp").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    const Result created = run("-o other.cpp run1.txt");
+    ASSERT_EQ(created.status, 0);
+    // A new output gets the usual mode of a new file under the umask, not
+    // the private mode of the temporary it was written as.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(work() / "other.cpp").permissions()), 0666 & ~mask);
+}
+
+TEST_F(GfxidgenCommand, DevicesAndFifosAreWrittenInPlace)
+{
+    write(s_goodDesign);
+    ASSERT_EQ(run("-o expected.cpp run1.txt run2.txt").status, 0);
+
+    // A FIFO: the reader gets the table, the node stays a FIFO.
+    ASSERT_EQ(::mkfifo((work() / "fifo").c_str(), 0600), 0);
+    const Result fifo =
+        shell("cat fifo > ../got & \"$GFXIDGEN\" -o fifo run1.txt run2.txt; status=$?; wait; "
+              "exit $status");
+    EXPECT_EQ(fifo.status, 0) << fifo.err;
+    EXPECT_EQ(typeOf(work() / "fifo"), fs::file_type::fifo);
+    EXPECT_EQ(readAll(m_root / "got"), readAll(work() / "expected.cpp"));
+
+    // A character device (as root this once replaced /dev/null with a file).
+    const Result null = run("-o /dev/null run1.txt run2.txt");
+    EXPECT_EQ(null.status, 0) << null.err;
+    EXPECT_EQ(typeOf("/dev/null"), fs::file_type::character);
+
+    // Standard output, through its /dev link, as a pipe.
+    const Result piped = shell("\"$GFXIDGEN\" -o /dev/stdout run1.txt run2.txt | cat > ../piped");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(readAll(m_root / "piped"), readAll(work() / "expected.cpp"));
+
+    // A device that refuses the bytes: an error, and the device untouched.
+    if (::access("/dev/full", W_OK) == 0)
+    {
+        const Result full = run("-o /dev/full run1.txt");
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err,
+                  std::string("/dev/full: error: cannot write: ") + std::strerror(ENOSPC) + "\n");
+        EXPECT_EQ(typeOf("/dev/full"), fs::file_type::character);
+    }
+    EXPECT_EQ(workFiles(), (Lines{"expected.cpp", "fifo", "run1.txt", "run2.txt"}));
+}
+
+TEST_F(GfxidgenCommand, DirectoriesAndSocketsAreRefused)
+{
+    write(s_goodDesign);
+    fs::create_directory(work() / "dir");
+    const Result dir = run("-o dir run1.txt");
+    EXPECT_EQ(dir.status, 1);
+    EXPECT_EQ(dir.err,
+              "dir: error: is a directory, not a regular file, character device or FIFO; not "
+              "written\n");
+    EXPECT_TRUE(fs::is_empty(work() / "dir"));
+
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const std::string path = (work() / "sock").string();
+    ASSERT_LT(path.size(), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    const Result socket = run("-o sock run1.txt");
+    ::close(sock);
+    EXPECT_EQ(socket.status, 1);
+    EXPECT_EQ(socket.err,
+              "sock: error: is a socket, not a regular file, character device or FIFO; not "
+              "written\n");
+    EXPECT_EQ(typeOf(work() / "sock"), fs::file_type::socket);
+    EXPECT_EQ(workFiles(), (Lines{"dir", "run1.txt", "run2.txt", "sock"}));
+}
+
+TEST_F(GfxidgenCommand, ConcurrentRunsLeaveOneWholeTable)
+{
+    // Eight runs with eight designs race on one output: each succeeds, and
+    // the output is then exactly one of the eight tables.
+    constexpr int s_runs = 8;
+    std::string design;
+    for (int i = 0; i < 20000; ++i)
+    {
+        design += "eGfxIdParameter_" + std::to_string(i) + "\n";
+    }
+    std::string script;
+    Lines expected;
+    for (int i = 0; i < s_runs; ++i)
+    {
+        const std::string name = "d" + std::to_string(i) + ".txt";
+        write({{name, design + "eGfxIdSlot_run " + std::to_string(i) + "\n"}});
+        ASSERT_EQ(run("-o ../expected.cpp " + name).status, 0);
+        expected.push_back(readAll(m_root / "expected.cpp"));
+        script += "{ \"$GFXIDGEN\" -o table.cpp " + name + " || echo fail >> ../failed; } & ";
+    }
+    const Result result = shell(script + "wait");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(fs::exists(m_root / "failed"));
+    const std::string table = readAll(work() / "table.cpp");
+    EXPECT_NE(std::find(expected.begin(), expected.end(), table), expected.end());
+    for (const std::string& name : workFiles())
+    {
+        EXPECT_FALSE(isTemporary(name)) << name;
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GFXIDGEN_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GFXIDGEN_TEST_ASAN 1
+#endif
+#endif
+
+TEST_F(GfxidgenCommand, OutOfMemoryIsOneMessageAndNoFile)
+{
+#ifdef GFXIDGEN_TEST_ASAN
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any ulimit -v allows";
+#else
+    std::string design;
+    for (int i = 0; i < 200000; ++i)
+    {
+        design += "eGfxIdParameter_" + std::to_string(i) + std::string(80, 'x') + "\n";
+    }
+    write({{"big.txt", design}, {"table.cpp", "the previous table\n"}});
+    // A limit that lets gfxidgen start but not hold this design.
+    ASSERT_EQ(shell("ulimit -v 40000 && \"$GFXIDGEN\" --help >/dev/null").status, 0);
+    const Result result = shell("ulimit -v 40000 && \"$GFXIDGEN\" -o table.cpp big.txt");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "gfxidgen: out of memory; no table written\n");
+    EXPECT_EQ(readAll(work() / "table.cpp"), "the previous table\n");
+    EXPECT_EQ(workFiles(), (Lines{"big.txt", "table.cpp"}));
+#endif
+}
+
+TEST_F(GfxidgenCommand, SignalDuringTheWriteLeavesNoTemporary)
+{
+    write(s_goodDesign);
+    write({{"table.cpp", "the previous table\n"}});
+
+    // The child runs with the preloaded stop before rename(); the sanitizer
+    // runtime, if any, must then accept not being loaded first.
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+    {
+        if (std::strncmp(*variable, "ASAN_OPTIONS=", 13) != 0)
+            environment.emplace_back(*variable);
+    }
+    const char* asanOptions = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") +
+                          (asanOptions != nullptr ? std::string(asanOptions) + ":" : "") +
+                          "verify_asan_link_order=0");
+    environment.push_back(std::string("LD_PRELOAD=") + GFXIDGEN_STOP_AT_RENAME);
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        const std::string output = (work() / "table.cpp").string();
+        const std::string run1 = (work() / "run1.txt").string();
+        const char* argv[] = {GFXIDGEN_EXECUTABLE, "-o", output.c_str(), run1.c_str(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(::posix_spawn(&pid, GFXIDGEN_EXECUTABLE, nullptr, nullptr,
+                                const_cast<char* const*>(argv), envp.data()),
+                  0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "gfxidgen did not stop at rename: status " << status;
+
+        // Stopped with the whole table in its temporary, beside the output.
+        Lines temporaries;
+        for (const std::string& name : workFiles())
+        {
+            if (isTemporary(name))
+                temporaries.push_back(name);
+        }
+        EXPECT_EQ(temporaries.size(), 1u);
+
+        ::kill(pid, signal);
+        ::kill(pid, SIGCONT);
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_EQ(readAll(work() / "table.cpp"), "the previous table\n");
+        EXPECT_EQ(workFiles(), (Lines{"run1.txt", "run2.txt", "table.cpp"}));
+    }
 }

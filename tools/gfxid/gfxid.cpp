@@ -1,13 +1,23 @@
-// gfxid: shows HMI engineers what the identifier table compiled into the
-// library holds: the static names of each type, a name's identifier and an
-// identifier's name. See docs/gfxid.md.
+// gfxid: shows HMI engineers what an identifier table holds: the static names
+// of each type, a name's identifier, an identifier's name, the whole table as
+// a dump, and which names moved between two tables. See docs/gfxid.md.
 //
-// Every answer comes from the library's own registries, so it is what the HMI
-// gets at run time (dynamic ids aside: this process hands none out).
+// The table is the one compiled into the library unless --design or --dump
+// names another. Answers about the compiled-in table come from the library's
+// own registries, so they are what the HMI gets at run time (dynamic ids
+// aside: this process hands none out). Design files are read by the
+// generator's own parser (tools/design), so they give exactly the table that
+// gfxidgen would write, or its errors.
 #include "ravelin/CGfxIdentifierRegistry.h"
 #include "ravelin/GfxIdentifiers.h"
 
+#include "CDesignTable.h"
+#include "CIdTable.h"
+#include "CIdTableDiff.h"
+#include "DesignFile.h"
 #include "HmiPlatformSeam.h"
+#include "IdDump.h"
+#include "TextQuoting.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -21,20 +31,30 @@ namespace
 
 // Exit codes, as documented in docs/gfxid.md.
 constexpr int kExitOk = 0;
-constexpr int kExitNotFound = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitNotFound = 1; // also: diff found ids moved or removed
+constexpr int kExitUsage = 2;    // also: invalid design data, a malformed dump
 constexpr int kExitFailure = 3;
 
 const char kUsage[] =
-    "usage: gfxid [-v]                  list the static names of each identifier type\n"
-    "       gfxid [-v] id TYPE NAME     print the identifier of NAME in TYPE's registry\n"
-    "       gfxid [-v] name TYPE ID     print the name of identifier ID in TYPE's registry\n"
-    "       gfxid --help                print this text\n"
+    "usage: gfxid [-v] [TABLE]                list the static names of each identifier type\n"
+    "       gfxid [-v] [TABLE] id TYPE NAME   print the identifier of NAME in TYPE\n"
+    "       gfxid [-v] [TABLE] name TYPE ID   print the name of identifier ID in TYPE\n"
+    "       gfxid [TABLE] dump [TABLE]        print the whole table as a dump\n"
+    "       gfxid diff [--json] [--kept] OLD NEW\n"
+    "                                         which names kept, moved, gained or lost an id\n"
+    "       gfxid --help                      print this text\n"
     "\n"
+    "TABLE is the table compiled into the library unless given as\n"
+    "  --design FILE...   the table that gfxidgen makes of these design files, in order\n"
+    "  --dump FILE        a dump that gfxid dump wrote\n"
+    "OLD and NEW are --old-design FILE..., --old-dump FILE, --new-design FILE... and\n"
+    "--new-dump FILE; a side not given is the compiled-in table. A design file list\n"
+    "ends at the next option (or, before the command, at the command).\n"
     "TYPE is an identifier type's enumerator name (eGfxIdWidget) or its value (0 to 19).\n"
     "ID is a decimal number or a hexadecimal one with 0x (0 to 4294967295).\n"
-    "-v shows the library's trace lines and reports on stderr.\n"
-    "Exit codes: 0 found, 1 no such name or identifier, 2 bad arguments, 3 failure.\n";
+    "-v shows the library's trace lines and reports on stderr. -- ends the options.\n"
+    "Exit codes: 0 found (diff: ids kept), 1 no such name or identifier (diff: ids\n"
+    "moved or removed), 2 bad arguments or invalid table data, 3 failure.\n";
 
 int usageError(const std::string& problem)
 {
@@ -42,18 +62,11 @@ int usageError(const std::string& problem)
     return kExitUsage;
 }
 
-// 30706 as "30,706": the form the table's documentation uses.
-std::string withThousands(std::uint32_t value)
+// A word the user typed, as messages show it: quoted, with every byte a
+// terminal could act on escaped.
+std::string echo(const std::string& text, char quote = '\'')
 {
-    const std::string digits = std::to_string(value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i)
-    {
-        if (i != 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return out;
+    return gfxidgen::quoteForMessage(text, 0, quote, 0);
 }
 
 bool isDecimal(const std::string& text)
@@ -61,7 +74,8 @@ bool isDecimal(const std::string& text)
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// An enumerator's name, or its value in decimal.
+// An enumerator's name, or its value in decimal. Leading zeros are allowed,
+// as in an ID: "019" and "0019" are both 19.
 bool parseType(const std::string& text, unsigned int& type)
 {
     for (unsigned int k = 0; k < eGfxIdTypeCount; ++k)
@@ -72,12 +86,16 @@ bool parseType(const std::string& text, unsigned int& type)
             return true;
         }
     }
-    if (!isDecimal(text) || text.size() > 3)
+    if (!isDecimal(text))
         return false;
-    const unsigned long value = std::stoul(text);
-    if (value >= eGfxIdTypeCount)
-        return false;
-    type = static_cast<unsigned int>(value);
+    unsigned int value = 0;
+    for (const char c : text)
+    {
+        value = value * 10 + static_cast<unsigned int>(c - '0');
+        if (value >= eGfxIdTypeCount)
+            return false;
+    }
+    type = value;
     return true;
 }
 
@@ -108,18 +126,114 @@ CGfxIdentifierRegistry& registryOf(unsigned int type)
     return CGfxIdentifierRegistry::getInstance(static_cast<EGfxIdentifierType>(type));
 }
 
-struct TypeFigures
+// Where a table comes from.
+struct TableSource
 {
-    std::uint32_t names = 0;
-    std::uint32_t lowest = 0;
-    std::uint32_t highest = 0;
+    enum EKind
+    {
+        eCompiled,
+        eDesign,
+        eDump
+    };
+    EKind kind = eCompiled;
+    std::vector<std::string> files;
 };
 
-int printTable()
+// The compiled-in table, as the tools compare tables. Only entries that
+// belong to a type have an id in a registry; so only they are held.
+gfxidgen::CIdTable compiledTable()
+{
+    gfxidgen::CIdTable table;
+    const std::uint32_t count = GfxIdentifiers::getStaticParameterIdCount();
+    for (std::uint32_t index = 1; index < count; ++index)
+        table.addText(index, GfxIdentifiers::getStaticParameterString(index));
+    return table;
+}
+
+void printErrors(const std::vector<std::string>& errors, bool stopped, const std::string& stopPlace)
+{
+    for (const std::string& error : errors)
+        std::fprintf(stderr, "%s\n", error.c_str());
+    if (stopped)
+        std::fprintf(stderr, "gfxid: too many errors; stopped at %s\n", stopPlace.c_str());
+}
+
+// Reads the table of `source` into `table`; on failure prints every message
+// (the generator's own for design files) and returns false: nothing
+// half-read is ever used.
+bool loadTable(const TableSource& source, gfxidgen::CIdTable& table)
+{
+    if (source.kind == TableSource::eCompiled)
+    {
+        table = compiledTable();
+        return true;
+    }
+    if (source.kind == TableSource::eDesign)
+    {
+        gfxidgen::CDesignTable design;
+        bool allRead = true;
+        for (const std::string& file : source.files)
+        {
+            if (design.hasStopped())
+                break;
+            std::string error;
+            if (!gfxidgen::readDesignFile(file, design, error))
+            {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                allRead = false;
+            }
+        }
+        if (design.hasErrors() || !allRead)
+        {
+            printErrors(design.getErrors(), design.hasStopped(), design.getStopPlace());
+            std::fputs("gfxid: invalid design data; no table read\n", stderr);
+            return false;
+        }
+        table = gfxidgen::CIdTable::fromTexts(design.getEntries());
+        return true;
+    }
+
+    const std::string& file = source.files.front();
+    gfxidgen::CDumpReader reader(file);
+    std::string error;
+    const bool read = gfxidgen::readDumpFile(file, reader, error);
+    if (!read)
+        std::fprintf(stderr, "%s\n", error.c_str());
+    if (reader.hasErrors() || !read)
+    {
+        printErrors(reader.getErrors(), reader.hasStopped(), reader.getStopPlace());
+        std::fputs("gfxid: invalid dump; no table read\n", stderr);
+        return false;
+    }
+    table = reader.takeTable();
+    return true;
+}
+
+void printFigures(const std::vector<gfxidgen::CIdTable::TypeFigures>& figures,
+                  std::uint32_t entryCount)
+{
+    using gfxidgen::withThousands;
+    std::uint32_t staticNames = 0;
+    std::printf("%5s  %-27s  %12s  %12s  %13s\n", "Value", "Type", "Static names", "Lowest index",
+                "Highest index");
+    for (unsigned int k = 0; k < eGfxIdTypeCount; ++k)
+    {
+        const gfxidgen::CIdTable::TypeFigures& f = figures[k];
+        const std::string lowest = f.names != 0 ? withThousands(f.lowest) : "-";
+        const std::string highest = f.names != 0 ? withThousands(f.highest) : "-";
+        std::printf("%5u  %-27s  %12s  %12s  %13s\n", k, CGfxIdentifierRegistry::s_typePrefixes[k],
+                    withThousands(f.names).c_str(), lowest.c_str(), highest.c_str());
+        staticNames += f.names;
+    }
+    std::printf("\nStatic names: %s\n", withThousands(staticNames).c_str());
+    std::printf("Table entries: %s\n", withThousands(entryCount).c_str());
+}
+
+int printCompiledFigures()
 {
     // An entry counts for a type when it reads "prefix_name" and the type's
     // registry gives that name the entry's index.
-    std::vector<TypeFigures> figures(eGfxIdTypeCount);
+    std::vector<gfxidgen::CIdTable::TypeFigures> figures(eGfxIdTypeCount);
     std::vector<std::size_t> prefixLengths(eGfxIdTypeCount);
     for (unsigned int k = 0; k < eGfxIdTypeCount; ++k)
     {
@@ -127,7 +241,6 @@ int printTable()
         prefixLengths[k] = std::strlen(CGfxIdentifierRegistry::s_typePrefixes[k]);
     }
     const std::uint32_t entryCount = GfxIdentifiers::getStaticParameterIdCount();
-    std::uint32_t staticNames = 0;
     for (std::uint32_t index = 0; index < entryCount; ++index)
     {
         const char* entry = GfxIdentifiers::getStaticParameterString(index);
@@ -137,36 +250,34 @@ int printTable()
             if (std::strncmp(entry, CGfxIdentifierRegistry::s_typePrefixes[k], length) != 0 ||
                 entry[length] != '_' || registryOf(k).getIdForName(entry + length + 1) != index)
                 continue;
-            TypeFigures& f = figures[k];
+            gfxidgen::CIdTable::TypeFigures& f = figures[k];
             if (f.names == 0)
                 f.lowest = index;
             f.highest = index;
             ++f.names;
-            ++staticNames;
         }
     }
-
-    std::printf("%5s  %-27s  %12s  %12s  %13s\n", "Value", "Type", "Static names", "Lowest index",
-                "Highest index");
-    for (unsigned int k = 0; k < eGfxIdTypeCount; ++k)
-    {
-        const TypeFigures& f = figures[k];
-        const std::string lowest = f.names != 0 ? withThousands(f.lowest) : "-";
-        const std::string highest = f.names != 0 ? withThousands(f.highest) : "-";
-        std::printf("%5u  %-27s  %12s  %12s  %13s\n", k, CGfxIdentifierRegistry::s_typePrefixes[k],
-                    withThousands(f.names).c_str(), lowest.c_str(), highest.c_str());
-    }
-    std::printf("\nStatic names: %s\n", withThousands(staticNames).c_str());
-    std::printf("Table entries: %s\n", withThousands(entryCount).c_str());
+    printFigures(figures, entryCount);
     return kExitOk;
 }
 
-int printId(unsigned int type, const char* name)
+int printId(const TableSource& source, unsigned int type, const std::string& name)
 {
-    const unsigned int id = registryOf(type).getIdForName(name);
+    unsigned int id = CGfxIdentifierRegistry::INVALID_GFXID;
+    if (source.kind == TableSource::eCompiled)
+    {
+        id = registryOf(type).getIdForName(name.c_str());
+    }
+    else
+    {
+        gfxidgen::CIdTable table;
+        if (!loadTable(source, table))
+            return kExitUsage;
+        id = table.findId(type, name);
+    }
     if (id == CGfxIdentifierRegistry::INVALID_GFXID)
     {
-        std::fprintf(stderr, "gfxid: no identifier for \"%s\" in %s\n", name,
+        std::fprintf(stderr, "gfxid: no identifier for %s in %s\n", echo(name, '"').c_str(),
                      CGfxIdentifierRegistry::s_typePrefixes[type]);
         return kExitNotFound;
     }
@@ -174,18 +285,78 @@ int printId(unsigned int type, const char* name)
     return kExitOk;
 }
 
-int printName(unsigned int type, unsigned int id)
+int printName(const TableSource& source, unsigned int type, unsigned int id)
 {
-    const char* name = registryOf(type).getRegisteredName(id);
-    // The fallback is told apart by pointer: a static name may read the same.
-    if (name == CGfxIdentifierRegistry::getInvalidName())
+    std::string name;
+    bool found = false;
+    if (source.kind == TableSource::eCompiled)
+    {
+        const char* stored = registryOf(type).getRegisteredName(id);
+        // The fallback is told apart by pointer: a static name may read the same.
+        found = stored != CGfxIdentifierRegistry::getInvalidName();
+        if (found)
+            name = stored;
+    }
+    else
+    {
+        gfxidgen::CIdTable table;
+        if (!loadTable(source, table))
+            return kExitUsage;
+        const gfxidgen::CIdTable::Entry* entry = table.findEntry(id);
+        found = entry != nullptr && entry->type == type;
+        if (found)
+            name = table.getName(*entry);
+    }
+    if (!found)
     {
         std::fprintf(stderr, "gfxid: no name for identifier %u in %s\n", id,
                      CGfxIdentifierRegistry::s_typePrefixes[type]);
         return kExitNotFound;
     }
-    std::printf("%s\n", name);
+    std::printf("%s\n", name.c_str());
     return kExitOk;
+}
+
+int printTable(const TableSource& source)
+{
+    if (source.kind == TableSource::eCompiled)
+        return printCompiledFigures();
+    gfxidgen::CIdTable table;
+    if (!loadTable(source, table))
+        return kExitUsage;
+    printFigures(table.getTypeFigures(), table.getEntryCount());
+    return kExitOk;
+}
+
+int printDump(const TableSource& source)
+{
+    gfxidgen::CIdTable table;
+    if (!loadTable(source, table))
+        return kExitUsage;
+    std::string dump;
+    std::string error;
+    if (!gfxidgen::writeDump(table, dump, error))
+    {
+        std::fprintf(stderr, "gfxid: %s\n", error.c_str());
+        return kExitFailure;
+    }
+    std::fwrite(dump.data(), 1, dump.size(), stdout);
+    return kExitOk;
+}
+
+int printDiff(const TableSource& oldSource, const TableSource& newSource, bool json, bool listKept)
+{
+    // Both sides are read before anything is compared or printed.
+    gfxidgen::CIdTable oldTable;
+    gfxidgen::CIdTable newTable;
+    const bool oldRead = loadTable(oldSource, oldTable);
+    const bool newRead = loadTable(newSource, newTable);
+    if (!oldRead || !newRead)
+        return kExitUsage;
+    const gfxidgen::CIdTableDiff diff(oldTable, newTable);
+    const std::string report = json ? diff.formatJson(listKept) : diff.formatText(listKept);
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    return diff.idsKept() ? kExitOk : kExitNotFound;
 }
 
 // Without -v the library's trace lines, console lines and reports are
@@ -205,13 +376,175 @@ void routeDiagnostics(bool verbose)
     hmiplatform::setBacktraceReceiver([](const std::string&) {});
 }
 
+bool isCommand(const std::string& word)
+{
+    return word == "id" || word == "name" || word == "dump" || word == "diff";
+}
+
+// The words of the command line, read from left to right. After "--" no
+// word is an option.
+class CWords
+{
+public:
+    explicit CWords(const std::vector<std::string>& words) : m_words(words) {}
+
+    bool atEnd() const { return m_next == m_words.size(); }
+    const std::string& peek() const { return m_words[m_next]; }
+    const std::string& take() { return m_words[m_next++]; }
+    std::size_t left() const { return m_words.size() - m_next; }
+
+    bool isOption(const std::string& word) const
+    {
+        return !m_optionsEnded && word.size() > 1 && word[0] == '-';
+    }
+    // Takes a "--" that ends the options; true if there was one.
+    bool takeEndOfOptions()
+    {
+        if (m_optionsEnded || atEnd() || peek() != "--")
+            return false;
+        m_optionsEnded = true;
+        ++m_next;
+        return true;
+    }
+
+private:
+    const std::vector<std::string>& m_words;
+    std::size_t m_next = 0;
+    bool m_optionsEnded = false;
+};
+
+// After --design: the files up to the next option, or (before the command)
+// up to the command word.
+bool takeDesignFiles(CWords& words, const std::string& option, bool stopAtCommand,
+                     TableSource& source, std::string& problem)
+{
+    source.kind = TableSource::eDesign;
+    source.files.clear();
+    while (!words.atEnd())
+    {
+        if (words.takeEndOfOptions())
+            continue;
+        const std::string& word = words.peek();
+        if (words.isOption(word) || (stopAtCommand && isCommand(word)))
+            break;
+        source.files.push_back(words.take());
+    }
+    if (source.files.empty())
+    {
+        problem = option + " needs at least one design file";
+        return false;
+    }
+    return true;
+}
+
+bool takeDumpFile(CWords& words, const std::string& option, TableSource& source,
+                  std::string& problem)
+{
+    words.takeEndOfOptions();
+    if (words.atEnd() || words.peek().empty())
+    {
+        problem = option + " needs a dump file";
+        return false;
+    }
+    source.kind = TableSource::eDump;
+    source.files.assign(1, words.take());
+    return true;
+}
+
+// --design FILE... or --dump FILE at `words`, if there is one: true when one
+// was taken into `source`; `problem` is set when it was wrong.
+bool takeTableOption(CWords& words, bool stopAtCommand, bool& given, TableSource& source,
+                     std::string& problem)
+{
+    const std::string& word = words.peek();
+    if (!words.isOption(word) || (word != "--design" && word != "--dump"))
+        return false;
+    const std::string option = words.take();
+    if (given)
+    {
+        problem = "the table is given twice (" + option + ")";
+        return true;
+    }
+    given = true;
+    if (option == "--design")
+        takeDesignFiles(words, option, stopAtCommand, source, problem);
+    else
+        takeDumpFile(words, option, source, problem);
+    return true;
+}
+
+int runDiff(CWords& words)
+{
+    TableSource sides[2];
+    bool given[2] = {false, false};
+    bool json = false;
+    bool listKept = false;
+    while (!words.atEnd())
+    {
+        if (words.takeEndOfOptions())
+            continue;
+        const std::string word = words.take();
+        if (!words.isOption(word))
+            return usageError("diff: unexpected " + echo(word) +
+                              " (tables are given as --old-design, --old-dump, --new-design "
+                              "or --new-dump)");
+        if (word == "-h" || word == "--help")
+        {
+            std::fputs(kUsage, stdout);
+            return kExitOk;
+        }
+        if (word == "--json")
+        {
+            json = true;
+            continue;
+        }
+        if (word == "--kept")
+        {
+            listKept = true;
+            continue;
+        }
+        const bool isOld = word.rfind("--old-", 0) == 0;
+        const bool isNew = word.rfind("--new-", 0) == 0;
+        const std::string what = word.substr(isOld || isNew ? 6 : 0);
+        if ((!isOld && !isNew) || (what != "design" && what != "dump"))
+            return usageError("diff: unknown option " + echo(word));
+        const int side = isOld ? 0 : 1;
+        if (given[side])
+            return usageError("diff: the " + std::string(isOld ? "old" : "new") +
+                              " table is given twice (" + word + ")");
+        given[side] = true;
+        std::string problem;
+        const bool ok = what == "design" ? takeDesignFiles(words, word, false, sides[side], problem)
+                                         : takeDumpFile(words, word, sides[side], problem);
+        if (!ok)
+            return usageError(problem);
+    }
+    if (!given[0] && !given[1])
+        return usageError("diff needs --old-design, --old-dump, --new-design or --new-dump");
+    return printDiff(sides[0], sides[1], json, listKept);
+}
+
 int run(const std::vector<std::string>& args)
 {
+    CWords words(args);
     bool verbose = false;
-    std::size_t next = 0;
-    for (; next < args.size() && !args[next].empty() && args[next][0] == '-'; ++next)
+    bool tableGiven = false;
+    TableSource table;
+    while (!words.atEnd())
     {
-        const std::string& option = args[next];
+        if (words.takeEndOfOptions())
+            continue;
+        const std::string& word = words.peek();
+        if (!words.isOption(word))
+            break;
+        std::string problem;
+        if (takeTableOption(words, true, tableGiven, table, problem))
+        {
+            if (!problem.empty())
+                return usageError(problem);
+            continue;
+        }
+        const std::string option = words.take();
         if (option == "-h" || option == "--help")
         {
             std::fputs(kUsage, stdout);
@@ -220,34 +553,63 @@ int run(const std::vector<std::string>& args)
         if (option == "-v" || option == "--verbose")
             verbose = true;
         else
-            return usageError("unknown option '" + option + "'");
+            return usageError("unknown option " + echo(option));
     }
     routeDiagnostics(verbose);
 
-    if (next == args.size())
-        return printTable();
+    if (words.atEnd())
+        return printTable(table);
 
-    const std::string& command = args[next];
-    const std::size_t operands = args.size() - next - 1;
+    const std::string command = words.take();
+    if (command == "dump")
+    {
+        while (!words.atEnd())
+        {
+            if (words.takeEndOfOptions())
+                continue;
+            if (words.isOption(words.peek()) && (words.peek() == "-h" || words.peek() == "--help"))
+            {
+                std::fputs(kUsage, stdout);
+                return kExitOk;
+            }
+            std::string problem;
+            if (!takeTableOption(words, false, tableGiven, table, problem))
+                return usageError("dump: unexpected " + echo(words.peek()));
+            if (!problem.empty())
+                return usageError(problem);
+        }
+        return printDump(table);
+    }
+    if (command == "diff")
+    {
+        if (tableGiven)
+            return usageError("diff takes its tables as --old-... and --new-..., after diff");
+        return runDiff(words);
+    }
     if (command != "id" && command != "name")
-        return usageError("unknown command '" + command + "'");
+        return usageError("unknown command " + echo(command));
+
+    // After id and name every word is an operand; a "--" right after the
+    // command is the end of options all the same.
+    words.takeEndOfOptions();
+    const std::size_t operands = words.left();
     if (operands != 2)
         return usageError("'" + command + "' takes TYPE and " + (command == "id" ? "NAME" : "ID") +
                           ", got " + std::to_string(operands) + " argument" +
                           (operands == 1 ? "" : "s"));
-
+    const std::string typeText = words.take();
+    const std::string operand = words.take();
     unsigned int type = 0;
-    if (!parseType(args[next + 1], type))
-        return usageError("unknown identifier type '" + args[next + 1] +
-                          "' (an eGfxId... enumerator name or a value from 0 to 19)");
+    if (!parseType(typeText, type))
+        return usageError("unknown identifier type " + echo(typeText) +
+                          " (an eGfxId... enumerator name or a value from 0 to 19)");
     if (command == "id")
-        return printId(type, args[next + 2].c_str());
+        return printId(table, type, operand);
 
     unsigned int id = 0;
-    if (!parseId(args[next + 2], id))
-        return usageError("'" + args[next + 2] +
-                          "' is not an identifier (a number from 0 to 4294967295)");
-    return printName(type, id);
+    if (!parseId(operand, id))
+        return usageError(echo(operand) + " is not an identifier (a number from 0 to 4294967295)");
+    return printName(table, type, id);
 }
 
 } // namespace

@@ -1,18 +1,33 @@
 // gfxidgen: turns HMI design data into the C++ source of the static
 // identifier table. The build runs it on the build host; see
-// docs/design-data.md for the file format and the errors.
+// docs/design-data.md for the file format, the errors and how the output is
+// written.
 //
 // Exit status: 0 when the table was written, 1 when the design data are
-// invalid or a file could not be read or written, 2 for a wrong command line.
+// invalid, a file could not be read or written, the output was refused or
+// memory ran out, 2 for a wrong command line.
+//
+// The output is never the only copy of anything: a regular file is replaced
+// whole through a temporary beside it, or left as it was; a device or FIFO
+// is written in place and never replaced; anything else, or a design file
+// named as the output, is refused before anything is written.
 #include "CDesignTable.h"
+#include "DesignFile.h"
 #include "TableSource.h"
+#include "TextQuoting.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <new>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace
@@ -30,7 +45,8 @@ const char s_usage[] = "usage: gfxidgen -o OUTPUT.cpp FILE...\n"
                        "Nothing is written when any line is invalid.\n"
                        "\n"
                        "  -o OUTPUT.cpp   the source file to write\n"
-                       "  -h, --help      show this text\n";
+                       "  -h, --help      show this text\n"
+                       "  --              end of options\n";
 
 int usageError(const std::string& what)
 {
@@ -38,74 +54,332 @@ int usageError(const std::string& what)
     return s_exitUsage;
 }
 
-// Reads the whole file; on failure prints "FILE: error: ..." and returns false.
-bool readFile(const std::string& path, std::string& contents)
+// The temporary being written, for the signal handler: a fixed buffer and a
+// flag, the only state a handler may touch.
+char s_temporaryPath[PATH_MAX + 32];
+volatile std::sig_atomic_t s_haveTemporary = 0;
+
+const int s_fatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void removeTemporaryAndDie(int signal)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    if (s_haveTemporary != 0)
     {
-        std::fprintf(stderr, "%s: error: cannot open: %s\n", path.c_str(), std::strerror(errno));
+        ::unlink(s_temporaryPath);
+    }
+    // Die of the same signal, so that the caller sees what happened.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void installSignalHandlers()
+{
+    for (const int signal : s_fatalSignals)
+    {
+        struct sigaction previous = {};
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+        {
+            continue; // ignored by whoever started us (nohup): stay so
+        }
+        struct sigaction action = {};
+        action.sa_handler = removeTemporaryAndDie;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// Holds the fatal signals off while the temporary's name and the flag change
+// together, so that a handler never sees one without the other.
+class CSignalsHeld
+{
+public:
+    CSignalsHeld()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int signal : s_fatalSignals)
+        {
+            sigaddset(&set, signal);
+        }
+        ::sigprocmask(SIG_BLOCK, &set, &m_previous);
+    }
+    ~CSignalsHeld() { ::sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
+    CSignalsHeld(const CSignalsHeld&) = delete;
+    CSignalsHeld& operator=(const CSignalsHeld&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+// Removes the temporary on every way out but a completed rename, including
+// an exception.
+class CTemporaryGuard
+{
+public:
+    CTemporaryGuard() = default;
+    ~CTemporaryGuard() { discard(); }
+    CTemporaryGuard(const CTemporaryGuard&) = delete;
+    CTemporaryGuard& operator=(const CTemporaryGuard&) = delete;
+
+    // mkstemp on `pattern`; false with errno set on failure.
+    bool create(const std::string& pattern, int& fd)
+    {
+        if (pattern.size() >= sizeof(s_temporaryPath))
+        {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        const CSignalsHeld held;
+        std::memcpy(s_temporaryPath, pattern.c_str(), pattern.size() + 1);
+        fd = ::mkstemp(s_temporaryPath);
+        if (fd < 0)
+        {
+            return false;
+        }
+        s_haveTemporary = 1;
+        return true;
+    }
+
+    const char* path() const { return s_temporaryPath; }
+
+    // rename over `target`. Signals stay open: one that comes after the
+    // rename but before the flag is cleared only fails to unlink a name that
+    // no longer exists (mkstemp names are never reused while we run).
+    bool renameTo(const std::string& target)
+    {
+        if (std::rename(s_temporaryPath, target.c_str()) != 0)
+        {
+            return false;
+        }
+        s_haveTemporary = 0;
+        return true;
+    }
+
+    void discard()
+    {
+        const CSignalsHeld held;
+        if (s_haveTemporary != 0)
+        {
+            const int saved = errno;
+            ::unlink(s_temporaryPath);
+            s_haveTemporary = 0;
+            errno = saved;
+        }
+    }
+};
+
+bool writeAll(int fd, const std::string& contents)
+{
+    const char* data = contents.data();
+    std::size_t left = contents.size();
+    while (left > 0)
+    {
+        const ssize_t wrote = ::write(fd, data, left);
+        if (wrote < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            return false;
+        }
+        data += wrote;
+        left -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+void reportFileError(const std::string& path, const char* what, int error)
+{
+    std::fprintf(stderr, "%s: error: %s: %s\n", path.c_str(), what, std::strerror(error));
+}
+
+// How the output is to be written, decided from what it is now.
+struct OutputPlan
+{
+    enum EKind
+    {
+        eCreate,  // nothing there yet: a new regular file
+        eReplace, // a regular file (or a symbolic link to one): replaced whole
+        eInPlace  // a character device or FIFO: written, never replaced
+    };
+    EKind kind = eCreate;
+    // Where the table goes: the output itself, or the regular file at the
+    // end of its symbolic links, which are kept.
+    std::string target;
+    mode_t mode = 0;
+};
+
+const char* describeFileType(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+// Decides how to write `output`, or refuses with a message: when it is one
+// of the design files (compared as files, so any spelling, hard link or
+// symbolic link of an input counts), or a kind of file not to write a table
+// to.
+bool planOutput(const std::string& output, const std::vector<std::string>& inputs, OutputPlan& plan)
+{
+    struct stat outputStat = {};
+    if (::stat(output.c_str(), &outputStat) != 0)
+    {
+        const int statErrno = errno;
+        struct stat linkStat = {};
+        if (statErrno == ENOENT && ::lstat(output.c_str(), &linkStat) == 0)
+        {
+            std::fprintf(stderr,
+                         "%s: error: is a symbolic link to a file that does not exist; not "
+                         "written\n",
+                         output.c_str());
+            return false;
+        }
+        if (statErrno != ENOENT)
+        {
+            reportFileError(output, "cannot use as the output", statErrno);
+            return false;
+        }
+        plan.kind = OutputPlan::eCreate;
+        plan.target = output;
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        plan.mode = 0666 & ~mask;
+        return true;
+    }
+
+    for (const std::string& input : inputs)
+    {
+        struct stat inputStat = {};
+        if (::stat(input.c_str(), &inputStat) == 0 && inputStat.st_dev == outputStat.st_dev &&
+            inputStat.st_ino == outputStat.st_ino)
+        {
+            std::fprintf(stderr, "%s: error: is the design file %s; not written\n", output.c_str(),
+                         input.c_str());
+            return false;
+        }
+    }
+
+    if (S_ISREG(outputStat.st_mode))
+    {
+        plan.kind = OutputPlan::eReplace;
+        plan.mode = outputStat.st_mode & 07777;
+        plan.target = output;
+        struct stat linkStat = {};
+        if (::lstat(output.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode))
+        {
+            char resolved[PATH_MAX];
+            if (::realpath(output.c_str(), resolved) == nullptr)
+            {
+                reportFileError(output, "cannot follow the symbolic link", errno);
+                return false;
+            }
+            plan.target = resolved;
+        }
+        return true;
+    }
+    if (S_ISCHR(outputStat.st_mode) || S_ISFIFO(outputStat.st_mode))
+    {
+        plan.kind = OutputPlan::eInPlace;
+        plan.target = output;
+        return true;
+    }
+    std::fprintf(stderr,
+                 "%s: error: is %s, not a regular file, character device or FIFO; not "
+                 "written\n",
+                 output.c_str(), describeFileType(outputStat.st_mode));
+    return false;
+}
+
+std::string directoryOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+    {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool writeInPlace(const std::string& output, const std::string& contents)
+{
+    // No O_CREAT and no O_TRUNC: this writes into what is there, or fails.
+    const int fd = ::open(output.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        reportFileError(output, "cannot open", errno);
         return false;
     }
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+    struct stat opened = {};
+    if (::fstat(fd, &opened) != 0 || !(S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode)))
     {
-        contents.append(buffer, got);
+        std::fprintf(stderr, "%s: error: changed while gfxidgen ran; not written\n",
+                     output.c_str());
+        ::close(fd);
+        return false;
     }
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed)
+    const bool wrote = writeAll(fd, contents);
+    const int writeErrno = errno;
+    if (::close(fd) != 0 && wrote)
     {
-        std::fprintf(stderr, "%s: error: cannot read: %s\n", path.c_str(),
-                     std::strerror(readErrno));
+        reportFileError(output, "cannot write", errno);
+        return false;
+    }
+    if (!wrote)
+    {
+        reportFileError(output, "cannot write", writeErrno);
         return false;
     }
     return true;
 }
 
-// Writes beside the output and renames on success only, so that a failed or
-// interrupted run never leaves a partial table where the build expects one.
-bool writeFileAtomically(const std::string& path, const std::string& contents)
+// Writes a uniquely named temporary in the target's directory and renames it
+// over the target, so that the target holds the old table or the new one,
+// never part of one, whatever happens and however many runs race.
+bool writeByRename(const std::string& output, const OutputPlan& plan, const std::string& contents)
 {
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
+    const std::string directory = directoryOf(plan.target);
+    CTemporaryGuard temporary;
+    int fd = -1;
+    if (!temporary.create(directory + "/.gfxidgen-XXXXXX", fd))
     {
-        std::fprintf(stderr, "%s: error: cannot create: %s\n", temporary.c_str(),
-                     std::strerror(errno));
+        const int createErrno = errno;
+        std::fprintf(stderr, "%s: error: cannot create a temporary file in %s: %s\n",
+                     output.c_str(), directory.c_str(), std::strerror(createErrno));
         return false;
     }
-    bool ok = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    // mkstemp makes the file private; the table gets the mode the output had,
+    // or a new file's usual one.
+    bool ok = ::fchmod(fd, plan.mode) == 0;
+    ok = ok && writeAll(fd, contents);
     int writeErrno = errno;
-    if (std::fclose(file) != 0 && ok)
+    if (::close(fd) != 0 && ok)
     {
         ok = false;
         writeErrno = errno;
     }
     if (!ok)
     {
-        std::fprintf(stderr, "%s: error: cannot write: %s\n", temporary.c_str(),
+        std::fprintf(stderr, "%s: error: cannot write %s: %s\n", output.c_str(), temporary.path(),
                      std::strerror(writeErrno));
-        std::remove(temporary.c_str());
         return false;
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error)
+    if (!temporary.renameTo(plan.target))
     {
-        std::fprintf(stderr, "%s: error: cannot rename %s to it: %s\n", path.c_str(),
-                     temporary.c_str(), error.message().c_str());
-        std::remove(temporary.c_str());
+        const int renameErrno = errno;
+        std::fprintf(stderr, "%s: error: cannot rename %s to %s: %s\n", output.c_str(),
+                     temporary.path(), plan.target.c_str(), std::strerror(renameErrno));
         return false;
     }
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     std::string output;
     bool haveOutput = false;
@@ -138,7 +412,7 @@ int main(int argc, char** argv)
         }
         else if (!optionsEnded && arg.size() > 1 && arg[0] == '-')
         {
-            return usageError("unknown option " + arg);
+            return usageError("unknown option " + gfxidgen::quoteForMessage(arg, 0, '\''));
         }
         else
         {
@@ -154,17 +428,25 @@ int main(int argc, char** argv)
         return usageError("no design files");
     }
 
+    installSignalHandlers();
+    OutputPlan plan;
+    if (!planOutput(output, inputs, plan))
+    {
+        return s_exitInvalid;
+    }
+
     gfxidgen::CDesignTable table;
     bool allRead = true;
     for (const std::string& input : inputs)
     {
-        std::string contents;
-        if (readFile(input, contents))
+        if (table.hasStopped())
         {
-            table.addRun(input, contents);
+            break;
         }
-        else
+        std::string error;
+        if (!gfxidgen::readDesignFile(input, table, error))
         {
+            std::fprintf(stderr, "%s\n", error.c_str());
             allRead = false;
         }
     }
@@ -175,19 +457,33 @@ int main(int argc, char** argv)
         {
             std::fprintf(stderr, "%s\n", error.c_str());
         }
-        const std::size_t hidden = table.getErrorCount() - table.getErrors().size();
-        if (hidden > 0)
+        if (table.hasStopped())
         {
-            std::fprintf(stderr, "gfxidgen: %zu more errors not shown\n", hidden);
+            std::fprintf(stderr, "gfxidgen: too many errors; stopped at %s\n",
+                         table.getStopPlace().c_str());
         }
         std::fprintf(stderr, "gfxidgen: no table written\n");
         return s_exitInvalid;
     }
 
-    if (!writeFileAtomically(output,
-                             gfxidgen::writeTableSource(table.getEntries(), table.getRunSizes())))
+    const std::string source = gfxidgen::writeTableSource(table.getEntries(), table.getRunSizes());
+    const bool written = plan.kind == OutputPlan::eInPlace ? writeInPlace(output, source)
+                                                           : writeByRename(output, plan, source);
+    return written ? 0 : s_exitInvalid;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try
     {
+        return run(argc, argv);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The temporary, if any, is gone with the guard that held it.
+        std::fputs("gfxidgen: out of memory; no table written\n", stderr);
         return s_exitInvalid;
     }
-    return 0;
 }

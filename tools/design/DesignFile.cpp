@@ -1,0 +1,99 @@
+#include "DesignFile.h"
+
+#include "CDesignTable.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace gfxidgen
+{
+
+bool forEachLine(const std::string& path, std::size_t maxLength,
+                 const std::function<bool(std::string_view)>& onLine, std::string& error)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        error = path + ": error: cannot open: " + std::strerror(errno);
+        return false;
+    }
+
+    // A line that lies whole in the buffer is passed from there; only one
+    // that crosses a buffer end is gathered in `pending`.
+    std::vector<char> buffer(65536);
+    std::string pending;
+    bool stopped = false;
+    bool failed = false;
+    int readErrno = 0;
+    while (!stopped)
+    {
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
+        if (got == 0)
+        {
+            if (std::ferror(file) != 0)
+            {
+                failed = true;
+                readErrno = errno;
+            }
+            break;
+        }
+        std::string_view chunk(buffer.data(), got);
+        while (!stopped && !chunk.empty())
+        {
+            const std::size_t newline = chunk.find('\n');
+            const std::size_t take = newline == std::string_view::npos ? chunk.size() : newline;
+            std::string_view line;
+            bool complete = newline != std::string_view::npos;
+            if (pending.empty() && complete)
+            {
+                line = chunk.substr(0, take);
+            }
+            else
+            {
+                pending.append(chunk.data(), take);
+                line = pending;
+            }
+            if (line.size() > maxLength)
+            {
+                line = line.substr(0, maxLength + 1);
+                complete = true;
+                stopped = true;
+            }
+            if (complete)
+            {
+                if (!onLine(line))
+                {
+                    stopped = true;
+                }
+                pending.clear();
+            }
+            chunk.remove_prefix(newline == std::string_view::npos ? chunk.size() : newline + 1);
+        }
+    }
+    if (!stopped && !failed && !pending.empty())
+    {
+        onLine(pending);
+    }
+    std::fclose(file);
+    if (failed)
+    {
+        error = path + ": error: cannot read: " + std::strerror(readErrno);
+        return false;
+    }
+    return true;
+}
+
+bool readDesignFile(const std::string& path, CDesignTable& table, std::string& error)
+{
+    table.beginRun(path);
+    // One more byte than a line may have, for the CR of a CRLF line end.
+    const bool read = forEachLine(
+        path, CDesignTable::s_maxLineLength + 1,
+        [&table](std::string_view line) { return table.addLine(line); }, error);
+    table.endRun();
+    return read;
+}
+
+} // namespace gfxidgen

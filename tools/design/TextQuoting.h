@@ -1,0 +1,34 @@
+// How the tools show a text they did not write (a design line, a name, an
+// argument) in a message: quoted, with every byte a terminal could act on
+// escaped, and cut to a window around the byte that matters, so that neither
+// a control sequence nor a megabyte line reaches the reader's terminal.
+#ifndef GFXDESIGN_TEXTQUOTING_H
+#define GFXDESIGN_TEXTQUOTING_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace gfxidgen
+{
+
+// At most this many bytes of a text are quoted in a message.
+inline constexpr std::size_t s_quotedBytes = 80;
+
+// `text` between `quote` characters: '\\' and `quote` are escaped with a
+// backslash, bytes outside printable ASCII (0x20 to 0x7E) as \xHH. A text
+// longer than `limit` bytes shows only `limit` of them, a window around byte
+// `focus` (0-based), with "..." outside the quotes where it was cut.
+std::string quoteForMessage(std::string_view text, std::size_t focus = 0, char quote = '"',
+                            std::size_t limit = s_quotedBytes);
+
+// 30706 as "30,706", the form the tools' tables use for counts.
+std::string withThousands(unsigned long long value);
+
+// Appends `value` in decimal, right-aligned in `width` columns; for the
+// tools' long listings, without a format string or an allocation per line.
+void appendDecimal(std::string& out, unsigned long long value, std::size_t width = 0);
+
+} // namespace gfxidgen
+
+#endif
