@@ -366,8 +366,12 @@ private:
     {
         if (mode() == eStorageHash)
             return eraseHash(element);
-        // NOTE: a plain search here: erasure rewrites a slot each time, and in
-        // a run of erasures the vector search measured slower than this one.
+        // NOTE: a plain search here, not findInArray(). Each erasure rewrites
+        // a slot that the next one searches again; tried in a run of
+        // erasures at 8 to 32 elements, the four-at-a-time search (with
+        // 16-byte or with 8-byte loads) and a scalar search unrolled by four
+        // all took 1.1-1.7x the time of this loop; only at 64 did the vector
+        // search gain, and not in every run.
         T* const slots = m_heap.m_heapSlots;
         const unsigned int count = this->count();
         unsigned int i = 0;
