@@ -1,11 +1,49 @@
 #include "ravelin/CHmiAxisAlignedBoundingBox.h"
 
+#include <cstdint>
 #include <limits>
 
 namespace
 {
 
 const float s_infinity = std::numeric_limits<float>::infinity();
+
+// One axis of the ray test: the entry and exit values of the slab, and
+// whether the ray runs parallel to it and, if so, outside it.
+struct SRaySlab
+{
+    float tMin;
+    float tMax;
+    bool parallel;
+    bool outside;
+};
+
+inline SRaySlab raySlab(float o, float d, float lo, float hi)
+{
+    SRaySlab slab;
+    // Only a component that compares equal to zero makes the ray parallel;
+    // the divisor is then replaced, so that nothing is divided by zero, and
+    // the quotients go unused.
+    slab.parallel = (d == 0.0f);
+    slab.outside = (o < lo) | (o > hi);
+    const float divisor = slab.parallel ? 1.0f : d;
+    const float t1 = (lo - o) / divisor;
+    const float t2 = (hi - o) / divisor;
+    slab.tMax = (t1 < t2) ? t2 : t1;
+    slab.tMin = (t2 < t1) ? t2 : t1;
+    return slab;
+}
+
+// The y or z axis: narrows the interval unless the ray is parallel to it.
+inline void narrowRaySlab(const SRaySlab& slab, bool& hit, float& tNear, float& tFar)
+{
+    const float newFar = (slab.tMax < tFar) ? slab.tMax : tFar;
+    const float newNear = (tNear < slab.tMin) ? slab.tMin : tNear;
+    const bool slabHit = !(newFar < 0.0f) & !(newNear > newFar);
+    hit &= slab.parallel ? !slab.outside : slabHit;
+    tFar = slab.parallel ? tFar : newFar;
+    tNear = slab.parallel ? tNear : newNear;
+}
 
 } // namespace
 
@@ -104,64 +142,36 @@ bool CHmiAxisAlignedBoundingBox::intersectsWithRay(const glm::vec3& origin,
                                                    const glm::vec3& direction,
                                                    float* distance) const
 {
-    float tNear = -s_infinity;
-    float tFar = s_infinity;
-
     if (holdsNoPoint())
     {
         return false;
     }
 
-    for (glm::vec3::length_type axis = 0; axis < 3; ++axis)
-    {
-        const float o = origin[axis];
-        const float d = direction[axis];
-        const float lo = m_minimum[axis];
-        const float hi = m_maximum[axis];
+    // All three slabs are computed before anything is decided, and each
+    // decision is a select, not a branch: on rays that hit or miss at random
+    // a branch per test mispredicts. The answer is that of the axis-by-axis
+    // walk, bit for bit: a rejection on one axis makes the whole answer false
+    // whatever the later axes compute, and every kept value comes from the
+    // same divisions and comparisons, in the same order.
+    const SRaySlab x = raySlab(origin.x, direction.x, m_minimum.x, m_maximum.x);
+    const SRaySlab y = raySlab(origin.y, direction.y, m_minimum.y, m_maximum.y);
+    const SRaySlab z = raySlab(origin.z, direction.z, m_minimum.z, m_maximum.z);
 
-        if (d == 0.0f)
-        {
-            if (o < lo || o > hi)
-            {
-                return false;
-            }
-            continue;
-        }
+    // The x axis sets the interval; a parallel x axis leaves it unbounded.
+    bool hit = x.parallel ? !x.outside : !(x.tMax < 0.0f);
+    float tFar = x.parallel ? s_infinity : x.tMax;
+    float tNear = x.parallel ? -s_infinity : x.tMin;
+    narrowRaySlab(y, hit, tNear, tFar);
+    narrowRaySlab(z, hit, tNear, tFar);
 
-        const float t1 = (lo - o) / d;
-        const float t2 = (hi - o) / d;
-        const float tMax = (t1 < t2) ? t2 : t1;
-        const float tMin = (t2 < t1) ? t2 : t1;
-
-        if (axis == 0)
-        {
-            if (tMax < 0.0f)
-            {
-                return false;
-            }
-            tFar = tMax;
-            tNear = tMin;
-        }
-        else
-        {
-            const float newFar = (tMax < tFar) ? tMax : tFar;
-            const float newNear = (tNear < tMin) ? tMin : tNear;
-            if (newFar < 0.0f)
-            {
-                return false;
-            }
-            if (newNear > newFar)
-            {
-                return false;
-            }
-            tFar = newFar;
-            tNear = newNear;
-        }
-    }
-
-    if (distance != nullptr)
-    {
-        *distance = tNear;
-    }
-    return true;
+    // NOTE: the entry distance is stored through a pointer chosen with a
+    // mask, into a local when the ray misses or no pointer was given, so that
+    // the store needs no branch either (a plain conditional is turned back
+    // into one); the caller's float is written only on a hit.
+    float unused = 0.0f;
+    const std::uintptr_t local = reinterpret_cast<std::uintptr_t>(&unused);
+    const std::uintptr_t given = reinterpret_cast<std::uintptr_t>(distance);
+    const std::uintptr_t take = 0u - static_cast<std::uintptr_t>(hit & (distance != nullptr));
+    *reinterpret_cast<float*>(local ^ ((local ^ given) & take)) = tNear;
+    return hit;
 }
