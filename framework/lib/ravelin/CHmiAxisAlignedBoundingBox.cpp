@@ -1,6 +1,5 @@
 #include "ravelin/CHmiAxisAlignedBoundingBox.h"
 
-#include <cstdint>
 #include <limits>
 
 namespace
@@ -8,41 +7,14 @@ namespace
 
 const float s_infinity = std::numeric_limits<float>::infinity();
 
-// One axis of the ray test: the entry and exit values of the slab, and
-// whether the ray runs parallel to it and, if so, outside it.
-struct SRaySlab
+// The entry and exit values of one slab, for a direction component that is
+// not zero. t1 and t2 are the values at the lower and the upper face.
+inline void raySlab(float o, float d, float lo, float hi, float& tMin, float& tMax)
 {
-    float tMin;
-    float tMax;
-    bool parallel;
-    bool outside;
-};
-
-inline SRaySlab raySlab(float o, float d, float lo, float hi)
-{
-    SRaySlab slab;
-    // Only a component that compares equal to zero makes the ray parallel;
-    // the divisor is then replaced, so that nothing is divided by zero, and
-    // the quotients go unused.
-    slab.parallel = (d == 0.0f);
-    slab.outside = (o < lo) | (o > hi);
-    const float divisor = slab.parallel ? 1.0f : d;
-    const float t1 = (lo - o) / divisor;
-    const float t2 = (hi - o) / divisor;
-    slab.tMax = (t1 < t2) ? t2 : t1;
-    slab.tMin = (t2 < t1) ? t2 : t1;
-    return slab;
-}
-
-// The y or z axis: narrows the interval unless the ray is parallel to it.
-inline void narrowRaySlab(const SRaySlab& slab, bool& hit, float& tNear, float& tFar)
-{
-    const float newFar = (slab.tMax < tFar) ? slab.tMax : tFar;
-    const float newNear = (tNear < slab.tMin) ? slab.tMin : tNear;
-    const bool slabHit = !(newFar < 0.0f) & !(newNear > newFar);
-    hit &= slab.parallel ? !slab.outside : slabHit;
-    tFar = slab.parallel ? tFar : newFar;
-    tNear = slab.parallel ? tNear : newNear;
+    const float t1 = (lo - o) / d;
+    const float t2 = (hi - o) / d;
+    tMax = (t1 < t2) ? t2 : t1;
+    tMin = (t2 < t1) ? t2 : t1;
 }
 
 } // namespace
@@ -146,32 +118,100 @@ bool CHmiAxisAlignedBoundingBox::intersectsWithRay(const glm::vec3& origin,
     {
         return false;
     }
+    // A ray parallel to a pair of faces takes the axis-by-axis walk; one that
+    // is parallel to none, the general case, takes the path without branches
+    // below. Both give the same answers, bit for bit.
+    if ((direction.x == 0.0f) | (direction.y == 0.0f) | (direction.z == 0.0f))
+    {
+        return intersectsWithParallelRay(origin, direction, distance);
+    }
 
-    // All three slabs are computed before anything is decided, and each
-    // decision is a select, not a branch: on rays that hit or miss at random
-    // a branch per test mispredicts. The answer is that of the axis-by-axis
-    // walk, bit for bit: a rejection on one axis makes the whole answer false
-    // whatever the later axes compute, and every kept value comes from the
-    // same divisions and comparisons, in the same order.
-    const SRaySlab x = raySlab(origin.x, direction.x, m_minimum.x, m_maximum.x);
-    const SRaySlab y = raySlab(origin.y, direction.y, m_minimum.y, m_maximum.y);
-    const SRaySlab z = raySlab(origin.z, direction.z, m_minimum.z, m_maximum.z);
+    // All three slabs first, then one decision, made with selects rather than
+    // branches: on rays that hit or miss at random a branch per test
+    // mispredicts. The interval only narrows (a comparison with NaN keeps the
+    // bound it had), so a test that rejects the interval after the x or the y
+    // axis rejects it after the z axis too, and testing once at the end
+    // rejects the same rays as the walk's test after each axis.
+    float tNear;
+    float tFar;
+    raySlab(origin.x, direction.x, m_minimum.x, m_maximum.x, tNear, tFar);
+    float tMin;
+    float tMax;
+    raySlab(origin.y, direction.y, m_minimum.y, m_maximum.y, tMin, tMax);
+    tFar = (tMax < tFar) ? tMax : tFar;
+    tNear = (tNear < tMin) ? tMin : tNear;
+    raySlab(origin.z, direction.z, m_minimum.z, m_maximum.z, tMin, tMax);
+    tFar = (tMax < tFar) ? tMax : tFar;
+    tNear = (tNear < tMin) ? tMin : tNear;
+    const bool hit = !(tFar < 0.0f) & !(tNear > tFar);
 
-    // The x axis sets the interval; a parallel x axis leaves it unbounded.
-    bool hit = x.parallel ? !x.outside : !(x.tMax < 0.0f);
-    float tFar = x.parallel ? s_infinity : x.tMax;
-    float tNear = x.parallel ? -s_infinity : x.tMin;
-    narrowRaySlab(y, hit, tNear, tFar);
-    narrowRaySlab(z, hit, tNear, tFar);
-
-    // NOTE: the entry distance is stored through a pointer chosen with a
-    // mask, into a local when the ray misses or no pointer was given, so that
-    // the store needs no branch either (a plain conditional is turned back
-    // into one); the caller's float is written only on a hit.
+    // NOTE: the entry distance is stored through a pointer picked by the
+    // answer, into a local when the ray misses or no pointer was given, so
+    // that the store needs no branch either (a conditional store, or a
+    // conditional choice of pointer, compiles to one); the caller's float is
+    // written only on a hit.
     float unused = 0.0f;
-    const std::uintptr_t local = reinterpret_cast<std::uintptr_t>(&unused);
-    const std::uintptr_t given = reinterpret_cast<std::uintptr_t>(distance);
-    const std::uintptr_t take = 0u - static_cast<std::uintptr_t>(hit & (distance != nullptr));
-    *reinterpret_cast<float*>(local ^ ((local ^ given) & take)) = tNear;
+    float* const targets[2] = {&unused, distance};
+    *targets[hit & (distance != nullptr)] = tNear;
     return hit;
+}
+
+bool CHmiAxisAlignedBoundingBox::intersectsWithParallelRay(const glm::vec3& origin,
+                                                           const glm::vec3& direction,
+                                                           float* distance) const
+{
+    float tNear = -s_infinity;
+    float tFar = s_infinity;
+
+    for (glm::vec3::length_type axis = 0; axis < 3; ++axis)
+    {
+        const float o = origin[axis];
+        const float d = direction[axis];
+        const float lo = m_minimum[axis];
+        const float hi = m_maximum[axis];
+
+        if (d == 0.0f)
+        {
+            if (o < lo || o > hi)
+            {
+                return false;
+            }
+            continue;
+        }
+
+        float tMin;
+        float tMax;
+        raySlab(o, d, lo, hi, tMin, tMax);
+
+        if (axis == 0)
+        {
+            if (tMax < 0.0f)
+            {
+                return false;
+            }
+            tFar = tMax;
+            tNear = tMin;
+        }
+        else
+        {
+            const float newFar = (tMax < tFar) ? tMax : tFar;
+            const float newNear = (tNear < tMin) ? tMin : tNear;
+            if (newFar < 0.0f)
+            {
+                return false;
+            }
+            if (newNear > newFar)
+            {
+                return false;
+            }
+            tFar = newFar;
+            tNear = newNear;
+        }
+    }
+
+    if (distance != nullptr)
+    {
+        *distance = tNear;
+    }
+    return true;
 }
