@@ -70,8 +70,11 @@ bool raySlab(const glm::vec3& minimum, const glm::vec3& maximum, const glm::vec3
         farT = std::min(farT, std::max(t1, t2));
     }
     const bool hit = (farT >= 0.0f) & (nearT <= farT);
-    if (hit && distance != nullptr)
-        *distance = nearT;
+    // The store picks its target instead of branching on the answer: on a
+    // shuffled half-hit set a branch mispredicts, and a limit must not.
+    float scratch;
+    float* const targets[2] = {&scratch, distance};
+    *targets[hit & (distance != nullptr)] = nearT;
     return hit;
 }
 

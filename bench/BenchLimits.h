@@ -30,8 +30,10 @@ std::uint32_t hashName(const char* name);
 // hashing a registry's construction cannot avoid, and nothing else.
 std::uint32_t hashTypeNames(const char* prefix, std::size_t prefixLength);
 
-// Branchless slab test with the same six divisions the box must make to
+// Branch-free slab test with the same six divisions the box must make to
 // report the exact entry distance; no parallel-axis or inverted-box cases.
+// The distance is written only on a hit, through a picked pointer, as the
+// box writes it.
 bool raySlab(const glm::vec3& minimum, const glm::vec3& maximum, const glm::vec3& origin,
              const glm::vec3& direction, float* distance);
 

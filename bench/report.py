@@ -50,6 +50,8 @@ OPERATIONS = {
     ("text", "read_mat4"): "read a glm::mat4 back from the text written above",
     ("text", "read_vec3"): "read a glm::vec3",
     ("text", "read_box"): "read a CHmiAxisAlignedBoundingBox",
+    ("text", "write_colour"): "write a CHmiColor as its eight hexadecimal digits (ff800040)",
+    ("text", "read_colour"): "read a CHmiColor back from its eight hexadecimal digits",
 }
 
 

@@ -114,16 +114,17 @@ bool CHmiAxisAlignedBoundingBox::intersectsWithRay(const glm::vec3& origin,
                                                    const glm::vec3& direction,
                                                    float* distance) const
 {
-    if (holdsNoPoint())
+    // An inverted box, or a ray parallel to a pair of faces, takes the
+    // axis-by-axis walk; a ray parallel to none against a box that holds
+    // points, the general case, takes the path without branches below. Both
+    // give the same answers, bit for bit.
+    const bool inverted = (m_minimum.x > m_maximum.x) | (m_minimum.y > m_maximum.y) |
+                          (m_minimum.z > m_maximum.z);
+    const bool parallel =
+        (direction.x == 0.0f) | (direction.y == 0.0f) | (direction.z == 0.0f);
+    if (inverted | parallel)
     {
-        return false;
-    }
-    // A ray parallel to a pair of faces takes the axis-by-axis walk; one that
-    // is parallel to none, the general case, takes the path without branches
-    // below. Both give the same answers, bit for bit.
-    if ((direction.x == 0.0f) | (direction.y == 0.0f) | (direction.z == 0.0f))
-    {
-        return intersectsWithParallelRay(origin, direction, distance);
+        return intersectsAxisByAxis(origin, direction, distance);
     }
 
     // All three slabs first, then one decision, made with selects rather than
@@ -156,12 +157,17 @@ bool CHmiAxisAlignedBoundingBox::intersectsWithRay(const glm::vec3& origin,
     return hit;
 }
 
-bool CHmiAxisAlignedBoundingBox::intersectsWithParallelRay(const glm::vec3& origin,
-                                                           const glm::vec3& direction,
-                                                           float* distance) const
+bool CHmiAxisAlignedBoundingBox::intersectsAxisByAxis(const glm::vec3& origin,
+                                                      const glm::vec3& direction,
+                                                      float* distance) const
 {
     float tNear = -s_infinity;
     float tFar = s_infinity;
+
+    if (holdsNoPoint())
+    {
+        return false;
+    }
 
     for (glm::vec3::length_type axis = 0; axis < 3; ++axis)
     {
