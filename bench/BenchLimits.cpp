@@ -1,6 +1,8 @@
 #include "BenchLimits.h"
 
 #include "IGfxDataObserver.h"
+#include "ravelin/CGfxIdentifierRegistry.h"
+#include "ravelin/GfxIdentifierTypeEntries.h"
 #include "ravelin/GfxIdentifiers.h"
 
 #include <glm/geometric.hpp>
@@ -18,20 +20,6 @@ void notifyAll(const std::vector<IGfxDataObserver*>& observers)
         observer->onDataChanged();
 }
 
-std::size_t scanTablePrefix(const char* prefix, std::size_t prefixLength)
-{
-    const std::uint32_t count = GfxIdentifiers::getStaticParameterIdCount();
-    std::size_t matches = 0;
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const char* entry = GfxIdentifiers::s_idNames[i];
-        // strncmp stops at the entry's NUL, so a shorter entry fails here.
-        if (std::strncmp(entry, prefix, prefixLength) == 0 && entry[prefixLength] == '_')
-            ++matches;
-    }
-    return matches;
-}
-
 std::uint32_t hashName(const char* name)
 {
     std::uint32_t h = 0;
@@ -44,15 +32,20 @@ std::uint32_t hashName(const char* name)
     return h;
 }
 
-std::uint32_t hashTypeNames(const char* prefix, std::size_t prefixLength)
+std::uint32_t hashTypeNames(const char* prefix)
 {
-    const std::uint32_t count = GfxIdentifiers::getStaticParameterIdCount();
+    const std::size_t prefixLength = std::strlen(prefix);
     std::uint32_t sum = 0;
-    for (std::uint32_t i = 0; i < count; ++i)
+    for (unsigned int type = 0; type < eGfxIdTypeCount; ++type)
     {
-        const char* entry = GfxIdentifiers::s_idNames[i];
-        if (std::strncmp(entry, prefix, prefixLength) == 0 && entry[prefixLength] == '_')
+        if (std::strcmp(prefix, CGfxIdentifierRegistry::s_typePrefixes[type]) != 0)
+            continue;
+        for (std::uint32_t i = GfxIdentifiers::s_typeEntryStart[type];
+             i < GfxIdentifiers::s_typeEntryStart[type + 1]; ++i)
+        {
+            const char* entry = GfxIdentifiers::s_idNames[GfxIdentifiers::s_typeEntryIndices[i]];
             sum += hashName(entry + prefixLength + 1);
+        }
     }
     return sum;
 }

@@ -19,16 +19,13 @@ namespace benchlimits
 // One call of onDataChanged() on each pointer of the vector, in order.
 void notifyAll(const std::vector<IGfxDataObserver*>& observers);
 
-// The number of static table entries that begin with `prefix` and '_': the
-// prefix test of a registry's construction and nothing else.
-std::size_t scanTablePrefix(const char* prefix, std::size_t prefixLength);
-
 // The registry's name hash (hash_combine of signed bytes from seed 0).
 std::uint32_t hashName(const char* name);
 
-// The hash of each static name after its type prefix and '_', summed: the
-// hashing a registry's construction cannot avoid, and nothing else.
-std::uint32_t hashTypeNames(const char* prefix, std::size_t prefixLength);
+// The hash of each static name of the type whose prefix is `prefix`, read
+// through the type's generated entry list and summed: the hashing a
+// registry's construction cannot avoid, and nothing else.
+std::uint32_t hashTypeNames(const char* prefix);
 
 // Branch-free slab test with the same six divisions the box must make to
 // report the exact entry distance; no parallel-axis or inverted-box cases.
