@@ -61,10 +61,9 @@ int main(int argc, char** argv)
     const auto elements =
         benchsupport::CObserverPool::instance().take(static_cast<std::size_t>(std::atol(argv[2])));
     const long count = std::atol(argv[3]);
-    const std::uintptr_t sum =
-        std::strcmp(argv[1], "ravelin") == 0
-            ? rounds<THmiInlineListenerSet<Element, 4, 128>>(elements, count)
-            : rounds<llvm::SmallPtrSet<Element, 4>>(elements, count);
+    const std::uintptr_t sum = std::strcmp(argv[1], "ravelin") == 0
+                                   ? rounds<THmiInlineListenerSet<Element, 4, 128>>(elements, count)
+                                   : rounds<llvm::SmallPtrSet<Element, 4>>(elements, count);
     std::printf("%lu\n", static_cast<unsigned long>(sum & 1u));
     return 0;
 }

@@ -308,7 +308,8 @@ std::uint32_t packedColour(const CHmiColor& colour)
 
 CHmiColor unpackedColour(std::uint32_t packed)
 {
-    return CHmiColor(static_cast<std::uint8_t>(packed >> 24), static_cast<std::uint8_t>(packed >> 16),
+    return CHmiColor(static_cast<std::uint8_t>(packed >> 24),
+                     static_cast<std::uint8_t>(packed >> 16),
                      static_cast<std::uint8_t>(packed >> 8), static_cast<std::uint8_t>(packed));
 }
 
@@ -332,31 +333,32 @@ void registerColour(const CHmiColor& colour)
     benchmark::RegisterBenchmark((write + "ravelin").c_str(), [colour](benchmark::State& state) {
         writeToStream(state, [&colour](std::ostream& os) { os << colour; });
     });
-    benchmark::RegisterBenchmark((write + "stream:ostream <<").c_str(),
+    benchmark::RegisterBenchmark(
+        (write + "stream:ostream <<").c_str(), [packed](benchmark::State& state) {
+            writeToStream(state, [packed](std::ostream& os) {
+                os << std::hex << std::setfill('0') << std::setw(8) << packed;
+            });
+        });
+    benchmark::RegisterBenchmark(
+        (write + "snprintf(%08x)").c_str(), [packed](benchmark::State& state) {
+            char buffer[16];
+            for (auto _ : state)
+            {
+                benchmark::DoNotOptimize(std::snprintf(buffer, sizeof buffer, "%08x", packed));
+                benchmark::ClobberMemory();
+            }
+            state.counters["per_iter"] = 1;
+        });
+    benchmark::RegisterBenchmark((write + "std::to_chars").c_str(),
                                  [packed](benchmark::State& state) {
-                                     writeToStream(state, [packed](std::ostream& os) {
-                                         os << std::hex << std::setfill('0') << std::setw(8)
-                                            << packed;
-                                     });
+                                     char buffer[16];
+                                     for (auto _ : state)
+                                     {
+                                         benchmark::DoNotOptimize(hexDigitsToChars(buffer, packed));
+                                         benchmark::ClobberMemory();
+                                     }
+                                     state.counters["per_iter"] = 1;
                                  });
-    benchmark::RegisterBenchmark((write + "snprintf(%08x)").c_str(), [packed](benchmark::State& state) {
-        char buffer[16];
-        for (auto _ : state)
-        {
-            benchmark::DoNotOptimize(std::snprintf(buffer, sizeof buffer, "%08x", packed));
-            benchmark::ClobberMemory();
-        }
-        state.counters["per_iter"] = 1;
-    });
-    benchmark::RegisterBenchmark((write + "std::to_chars").c_str(), [packed](benchmark::State& state) {
-        char buffer[16];
-        for (auto _ : state)
-        {
-            benchmark::DoNotOptimize(hexDigitsToChars(buffer, packed));
-            benchmark::ClobberMemory();
-        }
-        state.counters["per_iter"] = 1;
-    });
 
     std::ostringstream os;
     os << colour;
@@ -367,35 +369,38 @@ void registerColour(const CHmiColor& colour)
         readFromStream(state, text, [&target](std::istream& is) { is >> target; });
         benchmark::DoNotOptimize(&target);
     });
-    benchmark::RegisterBenchmark((read + "stream:istream >>").c_str(), [text](benchmark::State& state) {
-        CHmiColor target;
-        readFromStream(state, text, [&target](std::istream& is) {
-            std::uint32_t value = 0;
-            if (is >> std::hex >> value)
-                target = unpackedColour(value);
-        });
-        benchmark::DoNotOptimize(&target);
-    });
+    benchmark::RegisterBenchmark((read + "stream:istream >>").c_str(),
+                                 [text](benchmark::State& state) {
+                                     CHmiColor target;
+                                     readFromStream(state, text, [&target](std::istream& is) {
+                                         std::uint32_t value = 0;
+                                         if (is >> std::hex >> value)
+                                             target = unpackedColour(value);
+                                     });
+                                     benchmark::DoNotOptimize(&target);
+                                 });
     benchmark::RegisterBenchmark((read + "strtoul").c_str(), [text](benchmark::State& state) {
         CHmiColor target;
         for (auto _ : state)
         {
-            target = unpackedColour(static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 16)));
+            target =
+                unpackedColour(static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 16)));
             benchmark::DoNotOptimize(&target);
         }
         state.counters["per_iter"] = 1;
     });
-    benchmark::RegisterBenchmark((read + "std::from_chars").c_str(), [text](benchmark::State& state) {
-        CHmiColor target;
-        for (auto _ : state)
-        {
-            std::uint32_t value = 0;
-            std::from_chars(text.data(), text.data() + text.size(), value, 16);
-            target = unpackedColour(value);
-            benchmark::DoNotOptimize(&target);
-        }
-        state.counters["per_iter"] = 1;
-    });
+    benchmark::RegisterBenchmark(
+        (read + "std::from_chars").c_str(), [text](benchmark::State& state) {
+            CHmiColor target;
+            for (auto _ : state)
+            {
+                std::uint32_t value = 0;
+                std::from_chars(text.data(), text.data() + text.size(), value, 16);
+                target = unpackedColour(value);
+                benchmark::DoNotOptimize(&target);
+            }
+            state.counters["per_iter"] = 1;
+        });
 }
 
 const bool s_registered = [] {

@@ -640,8 +640,8 @@ bool axisWalkRay(const glm::vec3& minimum, const glm::vec3& maximum, const glm::
 // floats), with corners set directly so that inverted and NaN boxes occur.
 TEST(CHmiAxisAlignedBoundingBoxDifferential, RandomRaysMatchTheAxisWalkBitForBit)
 {
-    const float special[] = {0.0f,  -0.0f,      kInf,   -kInf,  kNaN,   kMaxFloat,
-                             -kMaxFloat, 1e-38f, -1e-45f, 1.0f, -1.0f, 0.5f};
+    const float special[] = {0.0f,       -0.0f,  kInf,    -kInf, kNaN,  kMaxFloat,
+                             -kMaxFloat, 1e-38f, -1e-45f, 1.0f,  -1.0f, 0.5f};
     CRandomFloats random(0xb17e5u);
     auto component = [&](float lo, float hi) {
         if (random.chance(40))
@@ -679,8 +679,8 @@ TEST(CHmiAxisAlignedBoundingBoxDifferential, RandomRaysMatchTheAxisWalkBitForBit
         const bool expectedHit =
             axisWalkRay(box.getMinimum(), box.getMaximum(), origin, direction, &expected);
         ASSERT_EQ(box.intersectsWithRay(origin, direction, &actual), expectedHit) << "case " << i;
-        ASSERT_EQ(bitsOf(actual), bitsOf(expected)) << "case " << i << std::hexfloat << ": "
-                                                    << actual << " against " << expected;
+        ASSERT_EQ(bitsOf(actual), bitsOf(expected))
+            << "case " << i << std::hexfloat << ": " << actual << " against " << expected;
         ASSERT_EQ(box.intersectsWithRay(origin, direction, nullptr), expectedHit) << "case " << i;
         ++(expectedHit ? hits : misses);
     }

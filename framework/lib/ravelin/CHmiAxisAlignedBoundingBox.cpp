@@ -118,10 +118,9 @@ bool CHmiAxisAlignedBoundingBox::intersectsWithRay(const glm::vec3& origin,
     // axis-by-axis walk; a ray parallel to none against a box that holds
     // points, the general case, takes the path without branches below. Both
     // give the same answers, bit for bit.
-    const bool inverted = (m_minimum.x > m_maximum.x) | (m_minimum.y > m_maximum.y) |
-                          (m_minimum.z > m_maximum.z);
-    const bool parallel =
-        (direction.x == 0.0f) | (direction.y == 0.0f) | (direction.z == 0.0f);
+    const bool inverted =
+        (m_minimum.x > m_maximum.x) | (m_minimum.y > m_maximum.y) | (m_minimum.z > m_maximum.z);
+    const bool parallel = (direction.x == 0.0f) | (direction.y == 0.0f) | (direction.z == 0.0f);
     if (inverted | parallel)
     {
         return intersectsAxisByAxis(origin, direction, distance);

@@ -445,12 +445,18 @@ private:
         return n != 0 && (n & (n - 1)) == 0;
     }
 
-    static unsigned int headerCount(UInt32 header) noexcept { return header & s_countMask; }
+    static unsigned int headerCount(UInt32 header) noexcept
+    {
+        return header & s_countMask;
+    }
     static EStorageMode headerMode(UInt32 header) noexcept
     {
         return static_cast<EStorageMode>(header >> s_modeShift);
     }
-    void setCount(unsigned int count) noexcept { m_header = (m_header & ~s_countMask) | count; }
+    void setCount(unsigned int count) noexcept
+    {
+        m_header = (m_header & ~s_countMask) | count;
+    }
     void setMode(EStorageMode mode) noexcept
     {
         m_header = (m_header & s_countMask) | (static_cast<UInt32>(mode) << s_modeShift);
