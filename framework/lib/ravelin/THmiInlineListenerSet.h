@@ -453,9 +453,10 @@ private:
     {
         return static_cast<EStorageMode>(header >> s_modeShift);
     }
+    // The count keeps to its 30 bits, as the bit field did.
     void setCount(unsigned int count) noexcept
     {
-        m_header = (m_header & ~s_countMask) | count;
+        m_header = (m_header & ~s_countMask) | (count & s_countMask);
     }
     void setMode(EStorageMode mode) noexcept
     {
