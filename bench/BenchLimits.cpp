@@ -50,11 +50,17 @@ std::uint32_t hashTypeNames(const char* prefix)
     return sum;
 }
 
-bool raySlab(const glm::vec3& minimum, const glm::vec3& maximum, const glm::vec3& origin,
-             const glm::vec3& direction, float* distance)
+namespace
 {
-    float nearT = -INFINITY;
-    float farT = INFINITY;
+
+// The slab interval of the ray, without any test: the six divisions and the
+// min/max of each axis.
+inline void slabInterval(const glm::vec3& minimum, const glm::vec3& maximum,
+                         const glm::vec3& origin, const glm::vec3& direction, float& nearT,
+                         float& farT)
+{
+    nearT = -INFINITY;
+    farT = INFINITY;
     for (int axis = 0; axis < 3; ++axis)
     {
         const float t1 = (minimum[axis] - origin[axis]) / direction[axis];
@@ -62,12 +68,37 @@ bool raySlab(const glm::vec3& minimum, const glm::vec3& maximum, const glm::vec3
         nearT = std::max(nearT, std::min(t1, t2));
         farT = std::min(farT, std::max(t1, t2));
     }
+}
+
+} // namespace
+
+bool raySlab(const glm::vec3& minimum, const glm::vec3& maximum, const glm::vec3& origin,
+             const glm::vec3& direction, float* distance)
+{
+    float nearT;
+    float farT;
+    slabInterval(minimum, maximum, origin, direction, nearT, farT);
     const bool hit = (farT >= 0.0f) & (nearT <= farT);
-    // The store picks its target instead of branching on the answer: on a
-    // shuffled half-hit set a branch mispredicts, and a limit must not.
-    float scratch;
-    float* const targets[2] = {&scratch, distance};
-    *targets[hit & (distance != nullptr)] = nearT;
+    // No branch on the answer: on a shuffled half-hit set it mispredicts, and
+    // a limit must not. The float is rewritten with its own value on a miss,
+    // which the box may not do; a limit may.
+    if (distance != nullptr)
+    {
+        const float kept = *distance;
+        *distance = hit ? nearT : kept;
+    }
+    return hit;
+}
+
+bool raySlabBranchingStore(const glm::vec3& minimum, const glm::vec3& maximum,
+                           const glm::vec3& origin, const glm::vec3& direction, float* distance)
+{
+    float nearT;
+    float farT;
+    slabInterval(minimum, maximum, origin, direction, nearT, farT);
+    const bool hit = (farT >= 0.0f) & (nearT <= farT);
+    if (hit && distance != nullptr)
+        *distance = nearT;
     return hit;
 }
 

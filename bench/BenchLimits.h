@@ -27,12 +27,18 @@ std::uint32_t hashName(const char* name);
 // registry's construction cannot avoid, and nothing else.
 std::uint32_t hashTypeNames(const char* prefix);
 
-// Branch-free slab test with the same six divisions the box must make to
-// report the exact entry distance; no parallel-axis or inverted-box cases.
-// The distance is written only on a hit, through a picked pointer, as the
-// box writes it.
+// Slab test with the same six divisions the box must make to report the
+// exact entry distance; no parallel-axis or inverted-box cases. No branch on
+// the answer: the distance is stored with a select, rewriting it with its own
+// value on a miss (which the box may not do).
 bool raySlab(const glm::vec3& minimum, const glm::vec3& maximum, const glm::vec3& origin,
              const glm::vec3& direction, float* distance);
+
+// The same test storing the distance behind a branch on the answer, which
+// mispredicts on a set of rays that hit at random. Both are rows; the report
+// compares with the faster.
+bool raySlabBranchingStore(const glm::vec3& minimum, const glm::vec3& maximum,
+                           const glm::vec3& origin, const glm::vec3& direction, float* distance);
 
 // Branchless per-axis min/max of a point into two corners.
 void addPoint(glm::vec3& minimum, glm::vec3& maximum, const glm::vec3& point);

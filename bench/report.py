@@ -327,11 +327,14 @@ def goals(builds):
             "insertion per name)", label, runs,
             (("registry", "construct", "ravelin", "all20"),
              ("registry", "construct", "bare boost::unordered_map", "all20")), ratio, 0.8, "naive")
-        for op, lim_name, bound in (("ray_box", "limit:branchless slab", 1.1),
-                                    ("addPoint", "limit:branchless min-max", 1.3),
-                                    ("plane_line", "limit:one sqrt two divisions", 1.3)):
-            add("geometry %s: ≤ %.1f× limit" % (op, bound), label, runs,
-                (("geometry", op, "ravelin", ""), ("geometry", op, lim_name, "")), ratio, bound, "limit")
+        for op, bound in (("ray_box", 1.1), ("addPoint", 1.3), ("plane_line", 1.3)):
+            # With several limit rows, the faster one is the limit.
+            row = tree.get("geometry", {}).get(op, {}).get("", {})
+            limits = sorted((ns, v) for v, ns in row.items() if role(v) == "limit")
+            if limits:
+                add("geometry %s: ≤ %.1f× limit" % (op, bound), label, runs,
+                    (("geometry", op, "ravelin", ""), ("geometry", op, limits[0][1], "")), ratio, bound,
+                    "`%s`" % limits[0][1])
         for op in sorted(tree.get("text", {})):
             row = tree["text"][op].get("", {})
             _, peer = best_peer(row, stream_only=True)
