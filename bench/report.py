@@ -278,10 +278,11 @@ def goals(builds):
         for results in runs.runs:
             if ours_key in results and ref_key in results:
                 per_run.append(measure(results[ours_key], results[ref_key]))
+        # The verdict is the runs', each taken by itself.
         met_runs = sum(1 for r in per_run if r <= limit)
-        if met_runs == len(per_run) and figure <= limit:
+        if per_run and met_runs == len(per_run):
             met = "yes"
-        elif met_runs > 0 or figure <= limit:
+        elif met_runs > 0:
             met = "in some runs"
         else:
             met = "no"
@@ -434,8 +435,8 @@ def main():
     md.append("")
     md.append("## Goals")
     md.append("")
-    md.append("Each goal is checked on the figure and on every run by itself; \"run by run\" lists the "
-              "ratio in each run, in the order the runs were made.")
+    md.append("Each goal is checked on every run by itself; \"run by run\" lists the ratio in each run, "
+              "in the order the runs were made, and \"figure\" the ratio of the figures shown in the tables.")
     md.append("")
     md.extend(goals(builds))
     md.append("")
