@@ -1,6 +1,8 @@
 #include "BenchLimits.h"
 
 #include "IGfxDataObserver.h"
+#include "ravelin/CGfxIdentifierRegistry.h"
+#include "ravelin/GfxIdentifierTypeEntries.h"
 #include "ravelin/GfxIdentifiers.h"
 
 #include <glm/geometric.hpp>
@@ -18,20 +20,6 @@ void notifyAll(const std::vector<IGfxDataObserver*>& observers)
         observer->onDataChanged();
 }
 
-std::size_t scanTablePrefix(const char* prefix, std::size_t prefixLength)
-{
-    const std::uint32_t count = GfxIdentifiers::getStaticParameterIdCount();
-    std::size_t matches = 0;
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const char* entry = GfxIdentifiers::s_idNames[i];
-        // strncmp stops at the entry's NUL, so a shorter entry fails here.
-        if (std::strncmp(entry, prefix, prefixLength) == 0 && entry[prefixLength] == '_')
-            ++matches;
-    }
-    return matches;
-}
-
 std::uint32_t hashName(const char* name)
 {
     std::uint32_t h = 0;
@@ -44,24 +32,35 @@ std::uint32_t hashName(const char* name)
     return h;
 }
 
-std::uint32_t hashTypeNames(const char* prefix, std::size_t prefixLength)
+std::uint32_t hashTypeNames(const char* prefix)
 {
-    const std::uint32_t count = GfxIdentifiers::getStaticParameterIdCount();
+    const std::size_t prefixLength = std::strlen(prefix);
     std::uint32_t sum = 0;
-    for (std::uint32_t i = 0; i < count; ++i)
+    for (unsigned int type = 0; type < eGfxIdTypeCount; ++type)
     {
-        const char* entry = GfxIdentifiers::s_idNames[i];
-        if (std::strncmp(entry, prefix, prefixLength) == 0 && entry[prefixLength] == '_')
+        if (std::strcmp(prefix, CGfxIdentifierRegistry::s_typePrefixes[type]) != 0)
+            continue;
+        for (std::uint32_t i = GfxIdentifiers::s_typeEntryStart[type];
+             i < GfxIdentifiers::s_typeEntryStart[type + 1]; ++i)
+        {
+            const char* entry = GfxIdentifiers::s_idNames[GfxIdentifiers::s_typeEntryIndices[i]];
             sum += hashName(entry + prefixLength + 1);
+        }
     }
     return sum;
 }
 
-bool raySlab(const glm::vec3& minimum, const glm::vec3& maximum, const glm::vec3& origin,
-             const glm::vec3& direction, float* distance)
+namespace
 {
-    float nearT = -INFINITY;
-    float farT = INFINITY;
+
+// The slab interval of the ray, without any test: the six divisions and the
+// min/max of each axis.
+inline void slabInterval(const glm::vec3& minimum, const glm::vec3& maximum,
+                         const glm::vec3& origin, const glm::vec3& direction, float& nearT,
+                         float& farT)
+{
+    nearT = -INFINITY;
+    farT = INFINITY;
     for (int axis = 0; axis < 3; ++axis)
     {
         const float t1 = (minimum[axis] - origin[axis]) / direction[axis];
@@ -69,6 +68,34 @@ bool raySlab(const glm::vec3& minimum, const glm::vec3& maximum, const glm::vec3
         nearT = std::max(nearT, std::min(t1, t2));
         farT = std::min(farT, std::max(t1, t2));
     }
+}
+
+} // namespace
+
+bool raySlab(const glm::vec3& minimum, const glm::vec3& maximum, const glm::vec3& origin,
+             const glm::vec3& direction, float* distance)
+{
+    float nearT;
+    float farT;
+    slabInterval(minimum, maximum, origin, direction, nearT, farT);
+    const bool hit = (farT >= 0.0f) & (nearT <= farT);
+    // No branch on the answer: on a shuffled half-hit set it mispredicts, and
+    // a limit must not. The float is rewritten with its own value on a miss,
+    // which the box may not do; a limit may.
+    if (distance != nullptr)
+    {
+        const float kept = *distance;
+        *distance = hit ? nearT : kept;
+    }
+    return hit;
+}
+
+bool raySlabBranchingStore(const glm::vec3& minimum, const glm::vec3& maximum,
+                           const glm::vec3& origin, const glm::vec3& direction, float* distance)
+{
+    float nearT;
+    float farT;
+    slabInterval(minimum, maximum, origin, direction, nearT, farT);
     const bool hit = (farT >= 0.0f) & (nearT <= farT);
     if (hit && distance != nullptr)
         *distance = nearT;

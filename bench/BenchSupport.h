@@ -3,11 +3,12 @@
 #ifndef RAVELIN_BENCH_BENCHSUPPORT_H
 #define RAVELIN_BENCH_BENCHSUPPORT_H
 
+#include "BenchObservers.h"
+
 #include "IGfxDataObserver.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -16,28 +17,16 @@ namespace benchsupport
 
 constexpr std::uint32_t kSeed = 20240517u;
 
-// An observer whose notification does almost nothing: it counts.
-class CCountingObserver : public IGfxDataObserver
-{
-public:
-    void onDataChanged() override { ++m_calls; }
-    std::uint64_t m_calls = 0;
-    char m_padding[48] = {}; // heap objects of a realistic size, not packed
-};
-
 // `count` distinct heap objects, allocated one by one and handed out in a
 // shuffled order, as the listeners of a real observable come from all over
-// the heap.
+// the heap. Never released (see newCountingObserver()).
 class CObserverPool
 {
 public:
     explicit CObserverPool(std::size_t count)
     {
-        m_owned.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
-            m_owned.push_back(std::make_unique<CCountingObserver>());
-        for (auto& observer : m_owned)
-            m_shuffled.push_back(observer.get());
+            m_shuffled.push_back(benchobservers::newCountingObserver());
         std::mt19937 rng(kSeed);
         std::shuffle(m_shuffled.begin(), m_shuffled.end(), rng);
     }
@@ -65,7 +54,6 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<CCountingObserver>> m_owned;
     std::vector<IGfxDataObserver*> m_shuffled;
 };
 

@@ -161,6 +161,18 @@ void rayLimit(benchmark::State& state)
     benchmark::DoNotOptimize(distance);
 }
 
+void rayLimitBranchingStore(benchmark::State& state)
+{
+    float distance = 0.0f;
+    int hits = 0;
+    perItem(state, rays(), [&](const SRay& ray) {
+        hits += benchlimits::raySlabBranchingStore(kBoxMin, kBoxMax, ray.origin, ray.direction,
+                                                   &distance);
+    });
+    benchmark::DoNotOptimize(hits);
+    benchmark::DoNotOptimize(distance);
+}
+
 void addPointRavelin(benchmark::State& state)
 {
     CHmiAxisAlignedBoundingBox box;
@@ -239,6 +251,8 @@ const bool s_registered = [] {
     benchmark::RegisterBenchmark("geometry/ray_box/ravelin", &rayRavelin);
     benchmark::RegisterBenchmark("geometry/ray_box/Eigen::AlignedBox3f slab", &rayEigen);
     benchmark::RegisterBenchmark("geometry/ray_box/limit:branchless slab", &rayLimit);
+    benchmark::RegisterBenchmark("geometry/ray_box/limit:slab, branch on the store",
+                                 &rayLimitBranchingStore);
     benchmark::RegisterBenchmark("geometry/addPoint/ravelin", &addPointRavelin);
     benchmark::RegisterBenchmark("geometry/addPoint/Eigen::AlignedBox3f::extend", &addPointEigen);
     benchmark::RegisterBenchmark("geometry/addPoint/limit:branchless min-max", &addPointLimit);

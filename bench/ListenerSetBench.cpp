@@ -26,7 +26,7 @@ namespace
 using Element = IGfxDataObserver*;
 using benchsupport::CObserverPool;
 
-const int kSizes[] = {1, 2, 4, 5, 8, 16, 64, 65, 128, 1024};
+const int kSizes[] = {1, 2, 4, 5, 8, 16, 32, 64, 65, 128, 1024};
 
 // What an engineer writes with a vector: linear search, swap-with-last erase.
 struct CVectorSet

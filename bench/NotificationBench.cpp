@@ -1,6 +1,8 @@
 // Notification family: one notification pass to n listeners whose
 // onDataChanged() only counts, and a frozen burst of ten triggers coalesced
-// into one pass. The observers are the same heap objects for every variant.
+// into one pass. The observers are the same heap objects for every variant;
+// their class is hidden in BenchObservers.cpp, so every variant makes the
+// same real virtual call per listener, and each checks that it did.
 #include "BenchLimits.h"
 #include "BenchSupport.h"
 
@@ -25,6 +27,31 @@ using benchsupport::CObserverPool;
 
 const int kSizes[] = {1, 4, 16, 128};
 
+// The notifications each observer has received so far.
+std::vector<std::uint64_t> callsBefore(const std::vector<IGfxDataObserver*>& observers)
+{
+    std::vector<std::uint64_t> calls;
+    for (IGfxDataObserver* observer : observers)
+        calls.push_back(benchobservers::callsOf(observer));
+    return calls;
+}
+
+// Fails the benchmark unless every observer got at least one notification
+// per iteration since `before`.
+void checkNotified(benchmark::State& state, const std::vector<IGfxDataObserver*>& observers,
+                   const std::vector<std::uint64_t>& before)
+{
+    const std::uint64_t iterations = static_cast<std::uint64_t>(state.iterations());
+    for (std::size_t i = 0; i < observers.size(); ++i)
+    {
+        if (benchobservers::callsOf(observers[i]) - before[i] < iterations)
+        {
+            state.SkipWithError("a listener was not notified in every iteration");
+            return;
+        }
+    }
+}
+
 // Registration notifies each listener once; that is not part of a pass.
 void triggerRavelin(benchmark::State& state)
 {
@@ -32,6 +59,7 @@ void triggerRavelin(benchmark::State& state)
     CGfxDataObservable observable;
     for (IGfxDataObserver* observer : observers)
         observable.registerListener(observer);
+    const std::vector<std::uint64_t> before = callsBefore(observers);
     for (auto _ : state)
     {
         observable.trigger();
@@ -39,6 +67,7 @@ void triggerRavelin(benchmark::State& state)
     }
     for (IGfxDataObserver* observer : observers)
         observable.unregisterListener(observer);
+    checkNotified(state, observers, before);
     state.counters["per_iter"] = 1;
 }
 
@@ -48,6 +77,7 @@ void frozenBurstRavelin(benchmark::State& state)
     CGfxDataObservable observable;
     for (IGfxDataObserver* observer : observers)
         observable.registerListener(observer);
+    const std::vector<std::uint64_t> before = callsBefore(observers);
     for (auto _ : state)
     {
         observable.freeze();
@@ -58,17 +88,20 @@ void frozenBurstRavelin(benchmark::State& state)
     }
     for (IGfxDataObserver* observer : observers)
         observable.unregisterListener(observer);
+    checkNotified(state, observers, before);
     state.counters["per_iter"] = 1;
 }
 
 void triggerLimit(benchmark::State& state)
 {
     const auto observers = CObserverPool::instance().take(static_cast<std::size_t>(state.range(0)));
+    const std::vector<std::uint64_t> before = callsBefore(observers);
     for (auto _ : state)
     {
         benchlimits::notifyAll(observers);
         benchmark::ClobberMemory();
     }
+    checkNotified(state, observers, before);
     state.counters["per_iter"] = 1;
 }
 
@@ -78,11 +111,13 @@ void triggerSignals2(benchmark::State& state)
     boost::signals2::signal<void()> signal;
     for (IGfxDataObserver* observer : observers)
         signal.connect([observer] { observer->onDataChanged(); });
+    const std::vector<std::uint64_t> before = callsBefore(observers);
     for (auto _ : state)
     {
         signal();
         benchmark::ClobberMemory();
     }
+    checkNotified(state, observers, before);
     state.counters["per_iter"] = 1;
 }
 
@@ -92,11 +127,13 @@ void triggerSigc(benchmark::State& state)
     sigc::signal<void()> signal;
     for (IGfxDataObserver* observer : observers)
         signal.connect([observer] { observer->onDataChanged(); });
+    const std::vector<std::uint64_t> before = callsBefore(observers);
     for (auto _ : state)
     {
         signal.emit();
         benchmark::ClobberMemory();
     }
+    checkNotified(state, observers, before);
     state.counters["per_iter"] = 1;
 }
 
@@ -106,12 +143,14 @@ void triggerFunctions(benchmark::State& state)
     std::vector<std::function<void()>> functions;
     for (IGfxDataObserver* observer : observers)
         functions.emplace_back([observer] { observer->onDataChanged(); });
+    const std::vector<std::uint64_t> before = callsBefore(observers);
     for (auto _ : state)
     {
         for (const auto& function : functions)
             function();
         benchmark::ClobberMemory();
     }
+    checkNotified(state, observers, before);
     state.counters["per_iter"] = 1;
 }
 

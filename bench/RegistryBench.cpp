@@ -458,19 +458,11 @@ void registerConstructionVariants(const std::string& size, const std::vector<con
             });
         });
     }
-    add("limit:table scan", [prefixes](benchmark::State& state) {
-        construct(state, prefixes, [](const std::vector<const char*>& ps) {
-            auto matches = std::make_unique<std::size_t>(0);
-            for (const char* prefix : ps)
-                *matches += benchlimits::scanTablePrefix(prefix, std::strlen(prefix));
-            return matches;
-        });
-    });
     add("limit:hash names", [prefixes](benchmark::State& state) {
         construct(state, prefixes, [](const std::vector<const char*>& ps) {
             auto sum = std::make_unique<std::uint32_t>(0);
             for (const char* prefix : ps)
-                *sum += benchlimits::hashTypeNames(prefix, std::strlen(prefix));
+                *sum += benchlimits::hashTypeNames(prefix);
             return sum;
         });
     });

@@ -1,5 +1,6 @@
 // Text family: writing and reading a glm::mat4, a glm::vec3 and a box in the
-// bracketed form, under the stream's default settings. The stream-based
+// bracketed form, and a colour in its eight-digit hexadecimal form, under the
+// stream's default settings. The stream-based
 // peers are what a caller would write by hand on the same streams; the
 // others (snprintf, to_chars, strtof, from_chars) work on plain buffers and
 // show what the text costs without a stream at all.
@@ -7,6 +8,8 @@
 
 #include "ravelin/CHmiAxisAlignedBoundingBox.h"
 #include "ravelin/HmiMathStreams.h"
+
+#include "CHmiColor.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/gtx/string_cast.hpp>
@@ -16,6 +19,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <iomanip>
 #include <random>
 #include <sstream>
 #include <string>
@@ -293,6 +297,112 @@ void registerReaders(const SValue& value, const T& subject)
                                  });
 }
 
+// The colour as the one number its text is.
+std::uint32_t packedColour(const CHmiColor& colour)
+{
+    return (static_cast<std::uint32_t>(colour.channel(0)) << 24) |
+           (static_cast<std::uint32_t>(colour.channel(1)) << 16) |
+           (static_cast<std::uint32_t>(colour.channel(2)) << 8) |
+           static_cast<std::uint32_t>(colour.channel(3));
+}
+
+CHmiColor unpackedColour(std::uint32_t packed)
+{
+    return CHmiColor(static_cast<std::uint8_t>(packed >> 24),
+                     static_cast<std::uint8_t>(packed >> 16),
+                     static_cast<std::uint8_t>(packed >> 8), static_cast<std::uint8_t>(packed));
+}
+
+// Eight lower-case hexadecimal digits, as the stream writes them.
+char* hexDigitsToChars(char* p, std::uint32_t packed)
+{
+    char digits[8];
+    const char* const end = std::to_chars(digits, digits + 8, packed, 16).ptr;
+    const std::size_t length = static_cast<std::size_t>(end - digits);
+    for (std::size_t i = length; i < 8; ++i)
+        *p++ = '0';
+    for (std::size_t i = 0; i < length; ++i)
+        *p++ = digits[i];
+    return p;
+}
+
+void registerColour(const CHmiColor& colour)
+{
+    const std::uint32_t packed = packedColour(colour);
+    const std::string write = "text/write_colour/";
+    benchmark::RegisterBenchmark((write + "ravelin").c_str(), [colour](benchmark::State& state) {
+        writeToStream(state, [&colour](std::ostream& os) { os << colour; });
+    });
+    benchmark::RegisterBenchmark(
+        (write + "stream:ostream <<").c_str(), [packed](benchmark::State& state) {
+            writeToStream(state, [packed](std::ostream& os) {
+                os << std::hex << std::setfill('0') << std::setw(8) << packed;
+            });
+        });
+    benchmark::RegisterBenchmark(
+        (write + "snprintf(%08x)").c_str(), [packed](benchmark::State& state) {
+            char buffer[16];
+            for (auto _ : state)
+            {
+                benchmark::DoNotOptimize(std::snprintf(buffer, sizeof buffer, "%08x", packed));
+                benchmark::ClobberMemory();
+            }
+            state.counters["per_iter"] = 1;
+        });
+    benchmark::RegisterBenchmark((write + "std::to_chars").c_str(),
+                                 [packed](benchmark::State& state) {
+                                     char buffer[16];
+                                     for (auto _ : state)
+                                     {
+                                         benchmark::DoNotOptimize(hexDigitsToChars(buffer, packed));
+                                         benchmark::ClobberMemory();
+                                     }
+                                     state.counters["per_iter"] = 1;
+                                 });
+
+    std::ostringstream os;
+    os << colour;
+    const std::string text = os.str();
+    const std::string read = "text/read_colour/";
+    benchmark::RegisterBenchmark((read + "ravelin").c_str(), [text](benchmark::State& state) {
+        CHmiColor target;
+        readFromStream(state, text, [&target](std::istream& is) { is >> target; });
+        benchmark::DoNotOptimize(&target);
+    });
+    benchmark::RegisterBenchmark((read + "stream:istream >>").c_str(),
+                                 [text](benchmark::State& state) {
+                                     CHmiColor target;
+                                     readFromStream(state, text, [&target](std::istream& is) {
+                                         std::uint32_t value = 0;
+                                         if (is >> std::hex >> value)
+                                             target = unpackedColour(value);
+                                     });
+                                     benchmark::DoNotOptimize(&target);
+                                 });
+    benchmark::RegisterBenchmark((read + "strtoul").c_str(), [text](benchmark::State& state) {
+        CHmiColor target;
+        for (auto _ : state)
+        {
+            target =
+                unpackedColour(static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 16)));
+            benchmark::DoNotOptimize(&target);
+        }
+        state.counters["per_iter"] = 1;
+    });
+    benchmark::RegisterBenchmark(
+        (read + "std::from_chars").c_str(), [text](benchmark::State& state) {
+            CHmiColor target;
+            for (auto _ : state)
+            {
+                std::uint32_t value = 0;
+                std::from_chars(text.data(), text.data() + text.size(), value, 16);
+                target = unpackedColour(value);
+                benchmark::DoNotOptimize(&target);
+            }
+            state.counters["per_iter"] = 1;
+        });
+}
+
 const bool s_registered = [] {
     static const glm::mat4 m = makeMat4();
     static const glm::vec3 v = makeVec3();
@@ -306,6 +416,7 @@ const bool s_registered = [] {
     registerReaders(kMat4, m);
     registerReaders(kVec3, v);
     registerReaders(kBox, box);
+    registerColour(CHmiColor(0xFF, 0x80, 0x00, 0x40));
     return true;
 }();
 

@@ -1,13 +1,21 @@
 #!/usr/bin/env python3
-"""Writes docs/benchmarks.md and its charts from one Google Benchmark JSON run.
+"""Writes docs/benchmarks.md and its charts from Google Benchmark JSON runs.
 
 Benchmark names are family/operation/variant[/size][/manual_time]. A variant
 named "ravelin" is the library, one starting with "limit:" is the limit line,
 every other one is a peer. Every benchmark sets the counter "per_iter" to the
 operations one iteration performs, so a time per operation is
-real_time / per_iter; the figure used is the median of the repetitions.
+real_time / per_iter.
 
-Usage: report.py RESULTS.json OUT.md CHART_DIR --meta KEY=VALUE ...
+The main build is run at least twice (--run, repeated): each run gives the
+median of its repetitions, the figure shown is the lower of the runs'
+medians (the run least disturbed by the rest of the machine), and every cell
+shows how far the runs lie apart. A second build of the same source with
+other code placement (--second-run, repeated) is shown for the listener set,
+whose small-set figures code placement moves most.
+
+Usage: report.py --run A.json --run B.json [--second-run C.json ...]
+                 [--second-label TEXT] OUT.md CHART_DIR --meta KEY=VALUE ...
 """
 
 import argparse
@@ -51,6 +59,8 @@ OPERATIONS = {
     ("text", "read_mat4"): "read a glm::mat4 back from the text written above",
     ("text", "read_vec3"): "read a glm::vec3",
     ("text", "read_box"): "read a CHmiAxisAlignedBoundingBox",
+    ("text", "write_colour"): "write a CHmiColor as its eight hexadecimal digits (ff800040)",
+    ("text", "read_colour"): "read a CHmiColor back from its eight hexadecimal digits",
 }
 
 
@@ -86,12 +96,41 @@ def load(path):
     for b in data["benchmarks"]:
         if b.get("run_type") != "aggregate" or b.get("aggregate_name") != "median":
             continue
+        if b.get("error_occurred"):
+            continue
         key = parse_name(b["run_name"])
         per_iter = b.get("per_iter", 1.0) or 1.0
         results[key] = b["real_time"] * UNIT_NS[b["time_unit"]] / per_iter
         if "names" in b:
             extra[key] = b["names"]
     return data.get("context", {}), results, extra
+
+
+class Runs:
+    """Several runs of one build: the figure of a benchmark is the lowest of
+    the runs' medians, its spread the highest over the lowest, minus one."""
+
+    def __init__(self, paths):
+        self.runs = []
+        self.context = {}
+        self.extra = {}
+        for path in paths:
+            context, results, extra = load(path)
+            self.context = self.context or context
+            self.extra.update(extra)
+            self.runs.append(results)
+        keys = set()
+        for results in self.runs:
+            keys.update(results)
+        self.best = {}
+        self.spread = {}
+        for key in keys:
+            values = [r[key] for r in self.runs if key in r]
+            self.best[key] = min(values)
+            self.spread[key] = max(values) / min(values) - 1.0 if len(values) > 1 else None
+
+    def run_values(self, key):
+        return [r.get(key) for r in self.runs]
 
 
 def fmt_time(ns):
@@ -145,7 +184,17 @@ def limit_of(row):
     return min(limits) if limits else None
 
 
-def table(by_size, variants):
+UNSTABLE = 0.10
+
+
+def fmt_spread(spread):
+    if spread is None:
+        return ""
+    text = "Δ%.0f%%" % (100 * spread)
+    return " ·**%s**" % text if spread > UNSTABLE else " ·%s" % text
+
+
+def table(by_size, variants, spreads):
     lines = []
     head = ["size"] + ["`%s`" % v for v in variants]
     lines.append("| " + " | ".join(head) + " |")
@@ -167,6 +216,7 @@ def table(by_size, variants):
                 cell += " (%s / %s)" % (fmt_ratio(rp), fmt_ratio(rl))
             if v == "ravelin":
                 cell = "**" + cell + "**"
+            cell += fmt_spread(spreads.get((size, v)))
             cells.append(cell)
         lines.append("| " + " | ".join(cells) + " |")
     return lines
@@ -213,83 +263,156 @@ def has_cairo():
     return _cairo
 
 
-def goals(tree):
-    """Checks the issue's goals on this run; returns markdown lines."""
-    lines = ["| goal | figure in this run | met |", "|---|---|---|"]
+def goals(builds):
+    """Checks the issue's goals in every run; returns markdown lines. `builds`
+    is a list of (label, Runs, tree), the main build first."""
+    lines = ["| goal | build | figure | run by run | met |", "|---|---|---|---|---|"]
+    counts = {"yes": 0, "in some runs": 0, "no": 0}
 
-    def get(family, op, size, variant):
-        return tree.get(family, {}).get(op, {}).get(size, {}).get(variant)
+    def add(goal, label, runs, keys, measure, limit, unit):
+        """keys: (ours, reference) benchmark keys; measure(ours, ref) -> ratio."""
+        ours_key, ref_key = keys
+        if ours_key not in runs.best or ref_key not in runs.best:
+            return
+        figure = measure(runs.best[ours_key], runs.best[ref_key])
+        per_run = []
+        for results in runs.runs:
+            if ours_key in results and ref_key in results:
+                per_run.append(measure(results[ours_key], results[ref_key]))
+        # The verdict is the runs', each taken by itself.
+        met_runs = sum(1 for r in per_run if r <= limit)
+        if per_run and met_runs == len(per_run):
+            met = "yes"
+        elif met_runs > 0:
+            met = "in some runs"
+        else:
+            met = "no"
+        counts[met] += 1
+        shown = {"yes": "yes", "in some runs": "**in %d of %d runs**" % (met_runs, len(per_run)),
+                 "no": "**no**"}[met]
+        lines.append("| %s | %s | %.2f× %s | %s | %s |" % (
+            goal, label, figure, unit, ", ".join("%.2f" % r for r in per_run), shown))
 
-    def add(goal, figure, ok):
-        lines.append("| %s | %s | %s |" % (goal, figure, "yes" if ok else "**no**"))
+    ratio = lambda ours, ref: ours / ref
+    for index, (label, runs, tree) in enumerate(builds):
+        main_build = index == 0
+        for op in ("insert", "insert_held", "erase", "iterate"):
+            for n in ("1", "2", "4", "5", "8", "16", "32", "64", "65", "128", "1024"):
+                ni = int(n)
+                if not main_build and ni > 4:
+                    continue
+                ours = ("listener", op, "ravelin", n)
+                llvm = ("listener", op, "llvm::SmallPtrSet", n)
+                if ni <= 4 or op == "iterate":
+                    add("listener %s n=%s: ≤ 1.0× llvm::SmallPtrSet" % (op, n), label, runs,
+                        (ours, llvm), ratio, 1.0, "SmallPtrSet")
+                elif ni <= 64:
+                    add("listener %s n=%s: ≤ 1.5× llvm::SmallPtrSet" % (op, n), label, runs,
+                        (ours, llvm), ratio, 1.5, "SmallPtrSet")
+                else:
+                    row = tree.get("listener", {}).get(op, {}).get(n, {})
+                    _, peer = best_peer(row)
+                    if peer:
+                        add("listener %s n=%s: ≤ 1.5× best peer" % (op, n), label, runs,
+                            (ours, ("listener", op, peer, n)), ratio, 1.5, "`%s`" % peer)
+        if not main_build:
+            continue
+        for n in ("4", "16", "128"):
+            add("trigger n=%s: ≤ 1.25× vector-of-pointers limit" % n, label, runs,
+                (("notify", "trigger", "ravelin", n), ("notify", "trigger", "limit:vector of pointers", n)),
+                ratio, 1.25, "limit")
+        for op in ("getIdForName_hit", "getIdForName_hit53", "getIdForName_miss", "getRegisteredName"):
+            add("%s: ≤ 1.10× bare boost::unordered_map" % op, label, runs,
+                (("registry", op, "ravelin", ""), ("registry", op, "bare boost::unordered_map", "")),
+                ratio, 1.10, "bare")
+        add("construction of all twenty: ≤ 0.8× the naive limit (a table scan per type, one bare "
+            "insertion per name)", label, runs,
+            (("registry", "construct", "ravelin", "all20"),
+             ("registry", "construct", "bare boost::unordered_map", "all20")), ratio, 0.8, "naive")
+        for op, bound in (("ray_box", 1.1), ("addPoint", 1.3), ("plane_line", 1.3)):
+            # With several limit rows, the faster one is the limit.
+            row = tree.get("geometry", {}).get(op, {}).get("", {})
+            limits = sorted((ns, v) for v, ns in row.items() if role(v) == "limit")
+            if limits:
+                add("geometry %s: ≤ %.1f× limit" % (op, bound), label, runs,
+                    (("geometry", op, "ravelin", ""), ("geometry", op, limits[0][1], "")), ratio, bound,
+                    "`%s`" % limits[0][1])
+        for op in sorted(tree.get("text", {})):
+            row = tree["text"][op].get("", {})
+            _, peer = best_peer(row, stream_only=True)
+            if peer:
+                add("text %s: ≤ 2× fastest stream-based peer" % op, label, runs,
+                    (("text", op, "ravelin", ""), ("text", op, peer, "")), ratio, 2.0, "`%s`" % peer)
+    summary = "Met in every run: %d; in some runs only: %d; missed: %d." % (
+        counts["yes"], counts["in some runs"], counts["no"])
+    return [summary, ""] + lines
 
-    for op in ("insert", "insert_held", "erase", "iterate"):
-        for n in ("1", "2", "4", "5", "8", "16", "64", "65", "128", "1024"):
-            ours = get("listener", op, n, "ravelin")
-            llvm = get("listener", op, n, "llvm::SmallPtrSet")
-            if ours is None or llvm is None:
-                continue
-            row = tree["listener"][op][n]
-            peer_ns, peer = best_peer(row)
-            ni = int(n)
-            if op == "iterate":
-                add("listener %s n=%s: ≤ llvm::SmallPtrSet" % (op, n), "%.2f× SmallPtrSet" % (ours / llvm), ours <= llvm * 1.0)
-            elif ni <= 4:
-                add("listener %s n=%s: ≤ llvm::SmallPtrSet" % (op, n), "%.2f× SmallPtrSet" % (ours / llvm), ours <= llvm)
-            elif ni <= 64:
-                add("listener %s n=%s: ≤ 1.5× llvm::SmallPtrSet" % (op, n), "%.2f× SmallPtrSet" % (ours / llvm), ours <= 1.5 * llvm)
-            else:
-                add("listener %s n=%s: ≤ 1.5× best peer" % (op, n), "%.2f× %s" % (ours / peer_ns, peer), ours <= 1.5 * peer_ns)
-    for n in ("4", "16", "128"):
-        ours = get("notify", "trigger", n, "ravelin")
-        lim = get("notify", "trigger", n, "limit:vector of pointers")
-        sig = get("notify", "trigger", n, "boost::signals2")
-        if ours and lim:
-            add("trigger n=%s: ≤ 1.25× vector-of-pointers limit" % n, "%.2f× limit" % (ours / lim), ours <= 1.25 * lim)
-        if ours and sig:
-            add("trigger n=%s: ≥ 10× faster than boost::signals2" % n, "%.1f× faster" % (sig / ours), sig >= 10 * ours)
-    for op in ("getIdForName_hit", "getIdForName_hit53", "getIdForName_miss", "getRegisteredName"):
-        ours = get("registry", op, "", "ravelin")
-        bare = get("registry", op, "", "bare boost::unordered_map")
-        if ours and bare:
-            add("%s: ≤ 1.10× bare boost::unordered_map" % op, "%.2f× bare" % (ours / bare), ours <= 1.10 * bare)
-    ours = get("registry", "construct", "all20", "ravelin")
-    bare = get("registry", "construct", "all20", "bare boost::unordered_map")
-    if ours and bare:
-        add("construction of all twenty: ≤ 20 table scans + one bare insertion per name",
-            "%s against %s (%.2f×)" % (fmt_time(ours), fmt_time(bare), ours / bare), ours <= bare)
-    for op, lim_name in (("ray_box", "limit:branchless slab"), ("addPoint", "limit:branchless min-max"),
-                         ("plane_line", "limit:one sqrt two divisions")):
-        ours = get("geometry", op, "", "ravelin")
-        lim = get("geometry", op, "", lim_name)
-        if ours and lim:
-            add("geometry %s: ≤ 1.3× limit" % op, "%.2f× limit" % (ours / lim), ours <= 1.3 * lim)
-    for op in sorted(tree.get("text", {})):
-        row = tree["text"][op].get("", {})
-        ours = row.get("ravelin")
-        peer_ns, peer = best_peer(row, stream_only=True)
-        if ours and peer_ns:
-            add("text %s: ≤ 2× fastest stream-based peer" % op, "%.2f× `%s`" % (ours / peer_ns, peer), ours <= 2 * peer_ns)
-    return lines
+
+def family_sections(md, tree, runs, charts, chart_rel, extra, title_suffix="", chart_prefix=""):
+    for family, title in FAMILIES:
+        if family not in tree:
+            continue
+        md.append("## %s%s" % (title, title_suffix))
+        md.append("")
+        for op in ops_in_order(family, tree[family]):
+            by_size = tree[family][op]
+            spreads = {(k[3], k[2]): v for k, v in runs.spread.items() if k[0] == family and k[1] == op}
+            md.append("### `%s`%s" % (op, title_suffix))
+            md.append("")
+            if (family, op) in OPERATIONS:
+                md.append(OPERATIONS[(family, op)] + ".")
+                md.append("")
+            md.extend(table(by_size, variants_in_order(by_size), spreads))
+            md.append("")
+            if charts and (family == "listener" or (family == "notify" and op == "trigger")):
+                variants = variants_in_order(by_size)
+                series = []
+                for v in variants:
+                    pts = [(int(s), by_size[s][v]) for s in sorted(by_size, key=size_key) if v in by_size[s]]
+                    series.append((v, pts))
+                png = "%s%s_%s.png" % (chart_prefix, family, op)
+                ylabel = "ns per element" if family == "listener" else "ns per pass"
+                if gnuplot_chart(os.path.join(charts, png), "%s: %s" % (title, op), ylabel, series):
+                    md.append("![%s %s](%s/%s)" % (title, op, chart_rel, png))
+                    md.append("")
+            if family == "registry" and op == "construct":
+                names = {k[3]: v for k, v in extra.items()
+                         if k[0] == "registry" and k[1] == "construct" and k[2] == "ravelin"}
+                total = names.get("all20")
+                ours = by_size.get("all20", {}).get("ravelin")
+                if total and ours:
+                    md.append("All twenty registries: %s for %d static names, %.0f ns per name."
+                              % (fmt_time(ours), total, ours / total))
+                    md.append("")
 
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("results")
     ap.add_argument("out")
     ap.add_argument("charts")
+    ap.add_argument("--run", action="append", required=True, help="a JSON run of the main build")
+    ap.add_argument("--second-run", action="append", default=[],
+                    help="a JSON run of the second build (other code placement)")
+    ap.add_argument("--main-label", default="main build")
+    ap.add_argument("--second-label", default="second build")
     ap.add_argument("--notes", help="markdown appended after the tables")
     ap.add_argument("--meta", action="append", default=[], help="KEY=VALUE lines for the run's header")
     args = ap.parse_args()
 
-    context, results, extra = load(args.results)
-    tree = group(results)
+    main_runs = Runs(args.run)
+    tree = group(main_runs.best)
+    builds = [(args.main_label, main_runs, tree)]
+    second_runs = Runs(args.second_run) if args.second_run else None
+    if second_runs:
+        builds.append((args.second_label, second_runs, group(second_runs.best)))
     os.makedirs(args.charts, exist_ok=True)
     chart_rel = os.path.relpath(args.charts, os.path.dirname(os.path.abspath(args.out)))
 
     md = ["# ravelin benchmarks", ""]
-    md.append("Generated by `scripts/bench` from one run of every benchmark on one machine. "
-              "Do not edit: run `scripts/bench` again.")
+    md.append("Generated by `scripts/bench` from %d runs of every benchmark%s on one machine. "
+              "Do not edit: run `scripts/bench` again."
+              % (len(args.run), " and %d runs of the listener set in a second build" % len(args.second_run)
+                 if second_runs else ""))
     md.append("")
     md.append("## The run")
     md.append("")
@@ -298,54 +421,31 @@ def main():
     for item in args.meta:
         k, _, v = item.partition("=")
         md.append("| %s | %s |" % (k, v))
-    for k in ("compiler", "flags", "library_build_type", "num_cpus", "mhz_per_cpu", "date"):
-        if k in context:
-            md.append("| benchmark context `%s` | %s |" % (k, context[k]))
+    for label, runs, _ in builds:
+        for k in ("compiler", "flags", "library_build_type", "num_cpus", "mhz_per_cpu"):
+            if k in runs.context:
+                md.append("| %s: benchmark context `%s` | %s |" % (label, k, runs.context[k]))
     md.append("")
-    md.append("Each cell: median time per operation over the repetitions, then in parentheses its ratio "
-              "to the best peer and to the limit line of the same row (lower is better; the best peer "
-              "shows 1.00). The library's own row is in bold. Peers are what an engineer would otherwise "
-              "use; the limit is the least work the job could cost (see the notes at the end).")
+    md.append("Each cell: the time per operation (the lower of the runs' medians), then in parentheses "
+              "its ratio to the best peer and to the limit line of the same row (lower is better; the "
+              "best peer shows 1.00), then after Δ how far the runs' medians lie apart (the higher over "
+              "the lower, minus one); a spread above %d%% is in bold: that figure does not reproduce "
+              "to better than that on this machine. The library's own row is in bold. Peers are what an "
+              "engineer would otherwise use; the limit is the least work the job could cost (see the "
+              "notes at the end)." % int(100 * UNSTABLE))
     md.append("")
-    md.append("## Goals in this run")
+    md.append("## Goals")
     md.append("")
-    md.extend(goals(tree))
+    md.append("Each goal is checked on every run by itself; \"run by run\" lists the ratio in each run, "
+              "in the order the runs were made, and \"figure\" the ratio of the figures shown in the tables.")
+    md.append("")
+    md.extend(goals(builds))
     md.append("")
 
-    for family, title in FAMILIES:
-        if family not in tree:
-            continue
-        md.append("## %s" % title)
-        md.append("")
-        for op in ops_in_order(family, tree[family]):
-            by_size = tree[family][op]
-            md.append("### `%s`" % op)
-            md.append("")
-            if (family, op) in OPERATIONS:
-                md.append(OPERATIONS[(family, op)] + ".")
-                md.append("")
-            md.extend(table(by_size, variants_in_order(by_size)))
-            md.append("")
-            if family == "listener" or (family == "notify" and op == "trigger"):
-                variants = variants_in_order(by_size)
-                series = []
-                for v in variants:
-                    pts = [(int(s), by_size[s][v]) for s in sorted(by_size, key=size_key) if v in by_size[s]]
-                    series.append((v, pts))
-                png = "%s_%s.png" % (family, op)
-                ylabel = "ns per element" if family == "listener" else "ns per pass"
-                if gnuplot_chart(os.path.join(args.charts, png), "%s: %s" % (title, op), ylabel, series):
-                    md.append("![%s %s](%s/%s)" % (title, op, chart_rel, png))
-                    md.append("")
-            if family == "registry" and op == "construct":
-                names = {k[3]: v for k, v in extra.items() if k[0] == "registry" and k[1] == "construct" and k[2] == "ravelin"}
-                if names:
-                    total = names.get("all20")
-                    ours = by_size.get("all20", {}).get("ravelin")
-                    if total and ours:
-                        md.append("All twenty registries: %s for %d static names, %.0f ns per name."
-                                  % (fmt_time(ours), total, ours / total))
-                        md.append("")
+    family_sections(md, tree, main_runs, args.charts, chart_rel, main_runs.extra)
+    if second_runs:
+        family_sections(md, builds[1][2], second_runs, None, chart_rel, second_runs.extra,
+                        title_suffix=" (%s)" % args.second_label)
 
     if args.notes and os.path.exists(args.notes):
         with open(args.notes) as f:

@@ -573,3 +573,117 @@ TEST(CHmiAxisAlignedBoundingBoxDifferential, RandomRaysAgreeWithDoublePrecision)
     EXPECT_GT(clearMisses, 10000);
     EXPECT_GT(parallelHits, 1000);
 }
+
+namespace
+{
+
+// The ray test as the axis-by-axis walk with an early return at each
+// rejection, in single precision: the form the box's branch-free test must
+// match bit for bit.
+bool axisWalkRay(const glm::vec3& minimum, const glm::vec3& maximum, const glm::vec3& origin,
+                 const glm::vec3& direction, float* distance)
+{
+    float tNear = -kInf;
+    float tFar = kInf;
+    if (minimum.x > maximum.x || minimum.y > maximum.y || minimum.z > maximum.z)
+    {
+        return false;
+    }
+    for (glm::vec3::length_type axis = 0; axis < 3; ++axis)
+    {
+        const float o = origin[axis];
+        const float d = direction[axis];
+        const float lo = minimum[axis];
+        const float hi = maximum[axis];
+        if (d == 0.0f)
+        {
+            if (o < lo || o > hi)
+            {
+                return false;
+            }
+            continue;
+        }
+        const float t1 = (lo - o) / d;
+        const float t2 = (hi - o) / d;
+        const float tMax = (t1 < t2) ? t2 : t1;
+        const float tMin = (t2 < t1) ? t2 : t1;
+        if (axis == 0)
+        {
+            if (tMax < 0.0f)
+            {
+                return false;
+            }
+            tFar = tMax;
+            tNear = tMin;
+            continue;
+        }
+        const float newFar = (tMax < tFar) ? tMax : tFar;
+        const float newNear = (tNear < tMin) ? tMin : tNear;
+        if (newFar < 0.0f || newNear > newFar)
+        {
+            return false;
+        }
+        tFar = newFar;
+        tNear = newNear;
+    }
+    if (distance != nullptr)
+    {
+        *distance = tNear;
+    }
+    return true;
+}
+
+} // namespace
+
+// Boxes, origins and directions drawn from ordinary values and from the
+// awkward ones (signed zeros, infinities, NaN, the largest and the smallest
+// floats), with corners set directly so that inverted and NaN boxes occur.
+TEST(CHmiAxisAlignedBoundingBoxDifferential, RandomRaysMatchTheAxisWalkBitForBit)
+{
+    const float special[] = {0.0f,       -0.0f,  kInf,    -kInf, kNaN,  kMaxFloat,
+                             -kMaxFloat, 1e-38f, -1e-45f, 1.0f,  -1.0f, 0.5f};
+    CRandomFloats random(0xb17e5u);
+    auto component = [&](float lo, float hi) {
+        if (random.chance(40))
+        {
+            const std::size_t pick = static_cast<std::size_t>(random.uniform(0.0f, 12.0f));
+            return special[std::min<std::size_t>(pick, 11)];
+        }
+        return random.uniform(lo, hi);
+    };
+    auto vec = [&](float lo, float hi) {
+        const float x = component(lo, hi);
+        const float y = component(lo, hi);
+        const float z = component(lo, hi);
+        return glm::vec3(x, y, z);
+    };
+    int hits = 0;
+    int misses = 0;
+    for (int i = 0; i < 200000; ++i)
+    {
+        CHmiAxisAlignedBoundingBox box;
+        if (random.chance(200))
+        {
+            box = CHmiAxisAlignedBoundingBox(vec(-4.0f, 4.0f), vec(-4.0f, 4.0f));
+        }
+        else
+        {
+            box.setMinimum(vec(-4.0f, 4.0f));
+            box.setMaximum(vec(-4.0f, 4.0f));
+        }
+        const glm::vec3 origin = vec(-8.0f, 8.0f);
+        const glm::vec3 direction = vec(-1.0f, 1.0f);
+
+        float expected = 12345.0f;
+        float actual = 12345.0f;
+        const bool expectedHit =
+            axisWalkRay(box.getMinimum(), box.getMaximum(), origin, direction, &expected);
+        ASSERT_EQ(box.intersectsWithRay(origin, direction, &actual), expectedHit) << "case " << i;
+        ASSERT_EQ(bitsOf(actual), bitsOf(expected))
+            << "case " << i << std::hexfloat << ": " << actual << " against " << expected;
+        ASSERT_EQ(box.intersectsWithRay(origin, direction, nullptr), expectedHit) << "case " << i;
+        ++(expectedHit ? hits : misses);
+    }
+    EXPECT_GT(hits, 5000);
+    EXPECT_GT(misses, 5000);
+}

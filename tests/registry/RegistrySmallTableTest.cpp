@@ -13,6 +13,7 @@
 #include "ravelin/GfxIdentifiers.h"
 
 #include "ReportRecorder.h"
+#include "TypeEntryListCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -510,4 +511,13 @@ TEST_F(SmallTableRegistry, OutOfRangeTypesGetOneEmptyRegistryWithAReport)
     EXPECT_STREQ(registry.getRegisteredName(id), "Button");
     // The typed registries are untouched.
     EXPECT_EQ(CGfxIdentifierRegistry::getInstance(eGfxIdWidget).getIdForName("Button"), 13u);
+}
+
+// The registry builds each type from the lists generated beside the table;
+// the small design holds the entries that a careless list would misfile
+// (eGfxIdWidgetType beside eGfxIdWidget, a Slot named after a Widget entry,
+// the empty name).
+TEST(RegistrySmallTable, TypeEntryListsAgreeWithAScanOfTheTable)
+{
+    expectTypeEntryListsMatchAScan();
 }

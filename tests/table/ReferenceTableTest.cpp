@@ -6,6 +6,8 @@
 #include "ravelin/EGfxIdentifierType.h"
 #include "ravelin/GfxIdentifiers.h"
 
+#include "TypeEntryListCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -294,4 +296,9 @@ TEST(ReferenceTable, NamesAreFreeTextOfTheDesignsCharacters)
     }
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, punctuation);
+}
+
+TEST(ReferenceTable, TypeEntryListsAgreeWithAScanOfTheTable)
+{
+    expectTypeEntryListsMatchAScan();
 }

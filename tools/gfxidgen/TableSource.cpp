@@ -1,5 +1,9 @@
 #include "TableSource.h"
 
+#include "CDesignTable.h"
+
+#include <cstdint>
+
 namespace gfxidgen
 {
 
@@ -100,6 +104,68 @@ std::string writeTableSource(const std::vector<std::string>& entries,
            "{\n"
            "    return index < s_idCount ? s_idNames[index] : nullptr;\n"
            "}\n"
+           "\n"
+           "} // namespace GfxIdentifiers\n";
+    out += writeTypeEntryLists(entries);
+    return out;
+}
+
+std::string writeTypeEntryLists(const std::vector<std::string>& entries)
+{
+    std::vector<std::vector<std::uint32_t>> byType(eGfxIdTypeCount);
+    for (std::size_t index = 0; index < entries.size(); ++index)
+    {
+        const unsigned int type = findEntryType(entries[index]);
+        if (type < eGfxIdTypeCount)
+        {
+            byType[type].push_back(static_cast<std::uint32_t>(index));
+        }
+    }
+
+    std::string out;
+    out += "\n"
+           "// Per type, the indices of its entries, in ascending order: a registry\n"
+           "// reads these instead of scanning the table (GfxIdentifierTypeEntries.h).\n"
+           "#include \"ravelin/GfxIdentifierTypeEntries.h\"\n"
+           "\n"
+           "namespace GfxIdentifiers\n"
+           "{\n"
+           "\n"
+           "const std::uint32_t s_typeEntryStart[eGfxIdTypeCount + 1] = {\n";
+    std::size_t start = 0;
+    for (unsigned int type = 0; type <= eGfxIdTypeCount; ++type)
+    {
+        out += "    " + std::to_string(start) + "u,\n";
+        if (type < eGfxIdTypeCount)
+        {
+            start += byType[type].size();
+        }
+    }
+    out += "};\n"
+           "\n"
+           "const std::uint32_t s_typeEntryIndices[] = {\n";
+    if (start == 0)
+    {
+        out += "    0u, // no typed entry: a placeholder, in no type's range\n";
+    }
+    for (unsigned int type = 0; type < eGfxIdTypeCount; ++type)
+    {
+        if (byType[type].empty())
+        {
+            continue;
+        }
+        // Ten to a line keeps the generated source short.
+        for (std::size_t i = 0; i < byType[type].size(); ++i)
+        {
+            out += (i % 10 == 0) ? "    " : " ";
+            out += std::to_string(byType[type][i]) + "u,";
+            if (i % 10 == 9 || i + 1 == byType[type].size())
+            {
+                out += "\n";
+            }
+        }
+    }
+    out += "};\n"
            "\n"
            "} // namespace GfxIdentifiers\n";
     return out;

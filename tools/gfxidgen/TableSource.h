@@ -21,9 +21,13 @@ std::string escapeForStringLiteral(std::string_view text);
 
 // The whole generated source: s_idNames with one literal per line (entry 0,
 // then each run under a comment that gives its index range), the entry count
-// and the two accessors of GfxIdentifiers.
+// and the two accessors of GfxIdentifiers, then writeTypeEntryLists().
 std::string writeTableSource(const std::vector<std::string>& entries,
                              const std::vector<std::size_t>& runSizes);
+
+// The per-type index lists of GfxIdentifierTypeEntries.h for `entries`, as
+// the last part of the generated source.
+std::string writeTypeEntryLists(const std::vector<std::string>& entries);
 
 } // namespace gfxidgen
 

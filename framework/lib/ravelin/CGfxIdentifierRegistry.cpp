@@ -1,5 +1,6 @@
 #include "ravelin/CGfxIdentifierRegistry.h"
 
+#include "ravelin/GfxIdentifierTypeEntries.h"
 #include "ravelin/GfxIdentifiers.h"
 
 #include "HmiDiagnostics.h"
@@ -129,27 +130,49 @@ CGfxIdentifierRegistry::CGfxIdentifierRegistry(const char* typePrefix)
     : m_nextDynamicId(s_firstDynamicId)
 {
     const std::size_t prefixLength = std::strlen(typePrefix);
-    const std::uint32_t entryCount = GfxIdentifiers::getStaticParameterIdCount();
 
-    // The scan reads the text of every entry in the table, so it runs once:
-    // it collects the type's indices, in index order, and the three
-    // containers then reserve their buckets once instead of rehashing while
-    // they fill.
-    std::vector<std::uint32_t> indices;
-    for (std::uint32_t index = 0; index < entryCount; ++index)
+    // The type's entries, in index order. NOTE: for the prefix of one of the
+    // identifier types they come from the lists generated beside the table,
+    // which hold exactly the entries that the prefix test below accepts: the
+    // scan reads the text of every entry in the table, and took most of the
+    // time of building a small type's registry. Any other prefix is scanned.
+    const std::uint32_t* first = nullptr;
+    const std::uint32_t* last = nullptr;
+    std::vector<std::uint32_t> scanned;
+    for (unsigned int type = 0; type < eGfxIdTypeCount; ++type)
     {
-        if (belongsToType(GfxIdentifiers::getStaticParameterString(index), typePrefix,
-                          prefixLength))
-            indices.push_back(index);
+        if (std::strcmp(typePrefix, s_typePrefixes[type]) == 0)
+        {
+            first = GfxIdentifiers::s_typeEntryIndices + GfxIdentifiers::s_typeEntryStart[type];
+            last = GfxIdentifiers::s_typeEntryIndices + GfxIdentifiers::s_typeEntryStart[type + 1];
+            break;
+        }
     }
-    m_registeredNames.reserve(indices.size());
-    m_idToName.reserve(indices.size());
-    m_nameToId.reserve(indices.size());
+    if (first == nullptr)
+    {
+        const std::uint32_t entryCount = GfxIdentifiers::getStaticParameterIdCount();
+        for (std::uint32_t index = 0; index < entryCount; ++index)
+        {
+            if (belongsToType(GfxIdentifiers::getStaticParameterString(index), typePrefix,
+                              prefixLength))
+                scanned.push_back(index);
+        }
+        first = scanned.data();
+        last = scanned.data() + scanned.size();
+    }
+
+    // The three containers reserve their buckets once instead of rehashing
+    // while they fill.
+    const std::size_t count = static_cast<std::size_t>(last - first);
+    m_registeredNames.reserve(count);
+    m_idToName.reserve(count);
+    m_nameToId.reserve(count);
 
     std::uint32_t lowest = s_firstDynamicId;
     std::uint32_t highest = 0;
-    for (const std::uint32_t index : indices)
+    for (const std::uint32_t* entry = first; entry != last; ++entry)
     {
+        const std::uint32_t index = *entry;
         const char* name = GfxIdentifiers::getStaticParameterString(index) + prefixLength + 1;
         m_registeredNames.insert(name);
         m_nameToId[name] = index;

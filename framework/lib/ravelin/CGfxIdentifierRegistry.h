@@ -16,9 +16,11 @@
 //
 // Cost: every lookup is one hash lookup. getIdForName() never allocates, and
 // no operation allocates for a name or id the registry knows (reports aside).
-// Construction scans the whole table once, collecting the type's entries, so
-// that the containers reserve their buckets once before they fill: each type
-// pays that at its first getInstance() and never again.
+// Construction reads the type's entries from the index list generated beside
+// the table (GfxIdentifierTypeEntries.h), without scanning the table, and the
+// containers reserve their buckets once before they fill: each type pays that
+// at its first getInstance() and never again. A registry made with any other
+// prefix scans the table once.
 //
 // Threads: none of its own and no locks. getInstance() and every operation
 // on a registry must be serialised by the callers.
@@ -66,7 +68,7 @@ public:
     // the enumerator's name ("eGfxIdWidget" in slot 0).
     static const char* const s_typePrefixes[eGfxIdTypeCount];
 
-    // The type's registry, built on first use (one table scan, one trace
+    // The type's registry, built on first use (from its entry list, one trace
     // line) and then the same one for every call. If the construction throws,
     // nothing is kept and the next call tries again.
     // NOTE: a `type` outside 0..eGfxIdTypeCount-1 is reported and answered

@@ -110,6 +110,10 @@ public:
 private:
     // Inverted on some axis. NaN components never count as inverted.
     bool holdsNoPoint() const;
+    // The ray test axis by axis, with an early answer at each rejection: for
+    // inverted boxes and for rays parallel to a pair of faces.
+    bool intersectsAxisByAxis(const glm::vec3& origin, const glm::vec3& direction,
+                              float* distance) const;
 
     glm::vec3 m_minimum;
     glm::vec3 m_maximum;

@@ -130,11 +130,11 @@ public:
     typedef iterator_impl<const T> const_iterator;
 
     // Allocates nothing.
-    THmiInlineListenerSet() noexcept : m_count(0), m_mode(eStorageInline), m_inline() {}
+    THmiInlineListenerSet() noexcept : m_header(0), m_inline() {}
 
     ~THmiInlineListenerSet()
     {
-        if (m_mode != eStorageInline)
+        if (headerMode(m_header) != eStorageInline)
             delete[] m_heap.m_heapSlots;
     }
 
@@ -149,10 +149,13 @@ public:
     bool insert(const T& element)
     {
         // Inline mode first: it is the common case and stays small enough to
-        // inline into the caller.
-        if (m_mode != eStorageInline)
+        // inline into the caller. tests/listener checks that it does.
+        // The header is read once and written once, as a whole word; in
+        // inline mode it is the count alone.
+        const UInt32 header = m_header;
+        if (__builtin_expect(header >= s_modeUnit, 0))
             return insertHeap(element);
-        const unsigned int count = m_count;
+        const unsigned int count = header;
         for (unsigned int i = 0; i < count; ++i)
         {
             if (m_inline[i] == element)
@@ -161,7 +164,7 @@ public:
         if (count < InlineSize)
         {
             m_inline[count] = element;
-            m_count = count + 1u;
+            m_header = count + 1u;
             return true;
         }
         return growFromInline(element);
@@ -171,16 +174,17 @@ public:
     // releases memory, lowers the capacity or changes the mode.
     bool erase(const T& element)
     {
-        if (m_mode != eStorageInline)
+        const UInt32 header = m_header;
+        if (__builtin_expect(header >= s_modeUnit, 0))
             return eraseHeap(element);
-        const unsigned int count = m_count;
+        const unsigned int count = header;
         for (unsigned int i = 0; i < count; ++i)
         {
             if (m_inline[i] == element)
             {
                 if (i != count - 1u)
                     m_inline[i] = m_inline[count - 1u];
-                m_count = count - 1u;
+                m_header = count - 1u;
                 return true;
             }
         }
@@ -190,13 +194,13 @@ public:
     // Removes every element; mode, capacity and heap block remain.
     void clear() noexcept
     {
-        if (m_mode == eStorageHash)
+        if (headerMode(m_header) == eStorageHash)
         {
             const T NullElement = T();
             for (unsigned int i = 0; i < m_heap.m_capacity; ++i)
                 m_heap.m_heapSlots[i] = NullElement;
         }
-        m_count = 0;
+        m_header &= ~s_countMask;
     }
 
     // Inline and array modes iterate in insertion order (except where an
@@ -204,37 +208,36 @@ public:
     iterator begin() noexcept
     {
         const T NullElement = T();
-        if (m_count == 0)
-        {
-            T* const last = slotsBegin() + rangeSize();
+        const UInt32 header = m_header;
+        T* const first = slotsBegin(header);
+        T* const last = first + rangeSize(header);
+        if (headerCount(header) == 0)
             return iterator(last, last);
-        }
-        T* const first = slotsBegin();
-        iterator it(first, first + rangeSize());
-        if (m_mode == eStorageHash && *first == NullElement)
+        iterator it(first, last);
+        if (headerMode(header) == eStorageHash && *first == NullElement)
             it.incToNextNonNull();
         return it;
     }
     const_iterator begin() const noexcept
     {
         const T NullElement = T();
-        if (m_mode != eStorageHash)
-        {
-            // Dense: an empty range is its own end.
-            const T* const first = slotsBegin();
-            return const_iterator(first, first + m_count);
-        }
-        if (m_count == 0)
-            return end();
-        const T* const first = m_heap.m_heapSlots;
-        const_iterator it(first, first + m_heap.m_capacity);
+        const UInt32 header = m_header;
+        const T* const first = slotsBegin(header);
+        const T* const last = first + rangeSize(header);
+        // Dense: an empty range is its own end.
+        if (headerMode(header) != eStorageHash)
+            return const_iterator(first, last);
+        if (headerCount(header) == 0)
+            return const_iterator(last, last);
+        const_iterator it(first, last);
         if (*first == NullElement)
             it.incToNextNonNull();
         return it;
     }
     const_iterator end() const noexcept
     {
-        const T* const last = slotsBegin() + rangeSize();
+        const UInt32 header = m_header;
+        const T* const last = slotsBegin(header) + rangeSize(header);
         return const_iterator(last, last);
     }
 
@@ -246,8 +249,9 @@ public:
     void forEach(Visitor&& visit) const
     {
         const T NullElement = T();
-        const T* const first = slotsBegin();
-        const T* const last = first + rangeSize();
+        const UInt32 header = m_header;
+        const T* const first = slotsBegin(header);
+        const T* const last = first + rangeSize(header);
         for (const T* slot = first; slot != last; ++slot)
         {
             if (*slot != NullElement)
@@ -256,16 +260,16 @@ public:
     }
 
     // Read-only views of the storage, for tests and diagnostics.
-    unsigned int count() const noexcept { return m_count; }
-    EStorageMode mode() const noexcept { return static_cast<EStorageMode>(m_mode); }
+    unsigned int count() const noexcept { return headerCount(m_header); }
+    EStorageMode mode() const noexcept { return headerMode(m_header); }
     // InlineSize in inline mode, else the number of heap slots.
     unsigned int capacity() const noexcept
     {
-        return m_mode == eStorageInline ? InlineSize : m_heap.m_capacity;
+        return mode() == eStorageInline ? InlineSize : m_heap.m_capacity;
     }
     // Slot `index` below capacity(). Only slots below count() carry meaning in
     // inline and array modes; in hash mode an empty slot reads as null.
-    const T& slot(unsigned int index) const noexcept { return slotsBegin()[index]; }
+    const T& slot(unsigned int index) const noexcept { return slotsBegin(m_header)[index]; }
 
     // The capacity after a growth from `n`: 4 up to 3, 2n for a power of two,
     // else twice the smallest power of two above n. Meaningful below 2^31.
@@ -357,32 +361,38 @@ private:
         return count;
     }
 
-    // Array and hash modes. The hash paths and every growth stay out of
-    // line, so that insert() and erase() remain small enough to inline.
-    bool insertHeap(const T& element)
+    // Array and hash modes. These, the hash paths and every growth stay out
+    // of line: left to itself, the compiler inlines the array search into
+    // insert() and erase(), which then grow too large to inline into their
+    // callers, and the inline mode pays a call.
+    [[gnu::noinline]] bool insertHeap(T element)
     {
-        if (m_mode == eStorageHash)
+        if (mode() == eStorageHash)
             return insertHash(element);
-        const unsigned int count = m_count;
+        const unsigned int count = this->count();
         if (findInArray(m_heap.m_heapSlots, count, element) != count)
             return false;
         if (count < m_heap.m_capacity)
         {
             m_heap.m_heapSlots[count] = element;
-            m_count = count + 1u;
+            setCount(count + 1u);
             return true;
         }
         return growArray(element);
     }
 
-    bool eraseHeap(const T& element)
+    [[gnu::noinline]] bool eraseHeap(T element)
     {
-        if (m_mode == eStorageHash)
+        if (mode() == eStorageHash)
             return eraseHash(element);
-        // NOTE: a plain search here: erasure rewrites a slot each time, and in
-        // a run of erasures the vector search measured slower than this one.
+        // NOTE: a plain search here, not findInArray(). Each erasure rewrites
+        // a slot that the next one searches again; tried in a run of
+        // erasures at 8 to 32 elements, the four-at-a-time search (with
+        // 16-byte or with 8-byte loads) and a scalar search unrolled by four
+        // all took 1.1-1.7x the time of this loop; only at 64 did the vector
+        // search gain, and not in every run.
         T* const slots = m_heap.m_heapSlots;
-        const unsigned int count = m_count;
+        const unsigned int count = this->count();
         unsigned int i = 0;
         while (i < count && !(slots[i] == element))
             ++i;
@@ -390,12 +400,12 @@ private:
             return false;
         if (i != count - 1u)
             slots[i] = slots[count - 1u];
-        m_count = count - 1u;
+        setCount(count - 1u);
         return true;
     }
 
     // The fifth element: the four inline ones and it move to an array.
-    [[gnu::noinline, gnu::cold]] bool growFromInline(const T& element)
+    [[gnu::noinline, gnu::cold]] bool growFromInline(T element)
     {
         // From inline mode the set always moves to an array, whatever
         // HashThreshold is. The elements are copied out before the heap
@@ -407,23 +417,23 @@ private:
         block[InlineSize] = element;
         m_heap.m_capacity = newSize;
         m_heap.m_heapSlots = block;
-        m_count = InlineSize + 1;
-        m_mode = eStorageArray;
+        m_header = (InlineSize + 1) | (static_cast<UInt32>(eStorageArray) << s_modeShift);
         return true;
     }
 
     // A full array: a larger array, or the first hash table.
     [[gnu::noinline, gnu::cold]] bool growArray(const T& element)
     {
-        const unsigned int newSize = growthFunction(m_count);
+        const unsigned int count = this->count();
+        const unsigned int newSize = growthFunction(count);
         T* const oldSlots = m_heap.m_heapSlots;
         if (newSize < HashThreshold)
         {
             T* const block = new T[newSize];
-            for (unsigned int i = 0; i < m_count; ++i)
+            for (unsigned int i = 0; i < count; ++i)
                 block[i] = oldSlots[i];
-            block[m_count] = element;
-            ++m_count;
+            block[count] = element;
+            setCount(count + 1u);
             delete[] oldSlots;
             m_heap.m_heapSlots = block;
             m_heap.m_capacity = newSize;
@@ -436,14 +446,14 @@ private:
             HmiAssertComment("isPowerOfTwo(newSize)", __FILE__, __LINE__, "insert", false, nullptr);
         for (unsigned int i = 0; i < newSize; ++i)
             table[i] = NullElement;
-        for (unsigned int i = 0; i < m_count; ++i)
+        for (unsigned int i = 0; i < count; ++i)
             table[findSlot(table, newSize, oldSlots[i])] = oldSlots[i];
         // No fill test: the first table (65 of 128 slots here) may be more
         // than half full; the next insertion of a new element doubles it.
         table[findSlot(table, newSize, element)] = element;
-        ++m_count;
+        setCount(count + 1u);
         delete[] oldSlots;
-        m_mode = eStorageHash;
+        setMode(eStorageHash);
         m_heap.m_heapSlots = table;
         m_heap.m_capacity = newSize;
         return true;
@@ -454,19 +464,37 @@ private:
         return n != 0 && (n & (n - 1)) == 0;
     }
 
-    T* slotsBegin() noexcept
+    static unsigned int headerCount(UInt32 header) noexcept
     {
-        return m_mode == eStorageInline ? m_inline : m_heap.m_heapSlots;
+        return header & s_countMask;
     }
-    const T* slotsBegin() const noexcept
+    static EStorageMode headerMode(UInt32 header) noexcept
     {
-        return m_mode == eStorageInline ? m_inline : m_heap.m_heapSlots;
+        return static_cast<EStorageMode>(header >> s_modeShift);
+    }
+    // The count keeps to its 30 bits, as the bit field did.
+    void setCount(unsigned int count) noexcept
+    {
+        m_header = (m_header & ~s_countMask) | (count & s_countMask);
+    }
+    void setMode(EStorageMode mode) noexcept
+    {
+        m_header = (m_header & s_countMask) | (static_cast<UInt32>(mode) << s_modeShift);
+    }
+
+    T* slotsBegin(UInt32 header) noexcept
+    {
+        return headerMode(header) == eStorageInline ? m_inline : m_heap.m_heapSlots;
+    }
+    const T* slotsBegin(UInt32 header) const noexcept
+    {
+        return headerMode(header) == eStorageInline ? m_inline : m_heap.m_heapSlots;
     }
     // The slots that an iteration walks: the elements in the dense modes, the
     // whole table in hash mode.
-    unsigned int rangeSize() const noexcept
+    unsigned int rangeSize(UInt32 header) const noexcept
     {
-        return m_mode == eStorageHash ? m_heap.m_capacity : static_cast<unsigned int>(m_count);
+        return headerMode(header) == eStorageHash ? m_heap.m_capacity : headerCount(header);
     }
 
     // The slot that holds `element` or, if none does, the empty slot where its
@@ -492,9 +520,9 @@ private:
         // exception must not be left holding a stored pointer. The growth
         // then runs as if the element had been stored first, which gives the
         // same table, slot for slot.
-        T* const table = checkAndGrowHash(m_count + 1u);
+        T* const table = checkAndGrowHash(count() + 1u);
         m_heap.m_heapSlots[i] = element;
-        ++m_count;
+        setCount(count() + 1u);
         if (table != nullptr)
             growHash(table);
         return true;
@@ -523,7 +551,7 @@ private:
         const unsigned int oldSize = m_heap.m_capacity;
         T* const oldTable = m_heap.m_heapSlots;
         const unsigned int newSize = growthFunction(oldSize);
-        m_count = 0;
+        setCount(0);
         for (unsigned int j = 0; j < oldSize; ++j)
         {
             if (oldTable[j] == NullElement)
@@ -536,7 +564,7 @@ private:
                 continue;
             }
             table[i] = oldTable[j];
-            ++m_count;
+            setCount(count() + 1u);
         }
         delete[] oldTable;
         m_heap.m_heapSlots = table;
@@ -552,7 +580,7 @@ private:
         unsigned int hole = findSlot(table, m_heap.m_capacity, element);
         if (table[hole] == NullElement)
             return false;
-        --m_count;
+        setCount(count() - 1u);
         table[hole] = NullElement;
         unsigned int j = hole;
         for (;;)
@@ -582,8 +610,18 @@ private:
     static_assert(sizeof(SHeapLayout) <= 2 * sizeof(T),
                   "the heap layout must fit over the first two inline slots");
 
-    UInt32 m_count : 30;
-    UInt32 m_mode : 2;
+    // NOTE: the header word is one plain UInt32 rather than two bit fields,
+    // with the same layout: the count in bits 0-29, the mode in bits 30-31.
+    // Bit fields made the compiler read the word twice per call (the mode as
+    // a byte, the count as a word) and rewrite it with a read-modify-write;
+    // as one word each inline-mode operation reads it once and, in inline
+    // mode, where the mode bits are 0, stores the new count as it is.
+    static constexpr UInt32 s_countMask = 0x3FFFFFFFu;
+    static constexpr unsigned int s_modeShift = 30;
+    // The header of a set in array mode with no elements: every header at or
+    // above it belongs to a heap mode.
+    static constexpr UInt32 s_modeUnit = 1u << s_modeShift;
+    UInt32 m_header;
     union
     {
         T m_inline[InlineSize];
