@@ -33,6 +33,7 @@ FAMILIES = [
     ("registry", "Registry"),
     ("geometry", "Geometry"),
     ("text", "Text"),
+    ("diff", "gfxid diff"),
 ]
 
 # What one operation of each benchmark is, for the tables' headings.
@@ -61,6 +62,10 @@ OPERATIONS = {
     ("text", "read_box"): "read a CHmiAxisAlignedBoundingBox",
     ("text", "write_colour"): "write a CHmiColor as its eight hexadecimal digits (ff800040)",
     ("text", "read_colour"): "read a CHmiColor back from its eight hexadecimal digits",
+    ("diff", "compare"): "compare two 300,000-entry tables already in memory (600 names inserted into the first run, 300 removed, 300 renamed) and write the text report; time per comparison",
+    ("diff", "dumps"): "read the two tables from dump files, compare them, write the report",
+    ("diff", "designs_sorted"): "read the two tables from design files in sorted order, compare them, write the report",
+    ("diff", "designs"): "read the two tables from design files in random order (the parser sorts them), compare them, write the report",
 }
 
 
@@ -343,6 +348,20 @@ def goals(builds):
             if peer:
                 add("text %s: ≤ 2× fastest stream-based peer" % op, label, runs,
                     (("text", op, "ravelin", ""), ("text", op, peer, "")), ratio, 2.0, "`%s`" % peer)
+    # An absolute goal: the whole comparison of two 300,000-entry tables.
+    for label, runs, tree in builds[:1]:
+        for op in ("compare", "dumps", "designs_sorted", "designs"):
+            key = ("diff", op, "ravelin", "300000")
+            if key not in runs.best:
+                continue
+            per_run = [r[key] / 1e9 for r in runs.runs if key in r]
+            met_runs = sum(1 for v in per_run if v < 1.0)
+            met = "yes" if met_runs == len(per_run) else ("in some runs" if met_runs else "no")
+            counts[met] += 1
+            shown = {"yes": "yes", "in some runs": "**in %d of %d runs**" % (met_runs, len(per_run)),
+                     "no": "**no**"}[met]
+            lines.append("| gfxid diff %s, 300,000 entries a side: < 1 s | %s | %.3f s | %s | %s |" % (
+                op, label, runs.best[key] / 1e9, ", ".join("%.3f" % v for v in per_run), shown))
     summary = "Met in every run: %d; in some runs only: %d; missed: %d." % (
         counts["yes"], counts["in some runs"], counts["no"])
     return [summary, ""] + lines
