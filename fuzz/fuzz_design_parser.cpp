@@ -14,8 +14,8 @@
 //   the C++ rules, are the table's entries in order, and the count constant
 //   and the run comments agree.
 //
-// Input: byte 0 picks the size limit; then up to three runs, separated by the
-// byte 0x00.
+// Input: byte 0 picks the size limit (the registry's, 64 or 3); then up to
+// three runs, separated by the byte 0x00.
 #include "CDesignTable.h"
 #include "TableSource.h"
 
@@ -169,8 +169,9 @@ void checkErrors(const gfxidgen::CDesignTable& table, const SModel& model)
 {
     const std::size_t expected = model.errors.size();
     if (table.hasErrors() != (expected != 0))
-        fail(expected != 0 ? "bad lines were accepted" : "a valid design was refused",
-             std::to_string(expected) + " bad lines");
+        fail(expected != 0 ? "no error reported for bad lines"
+                           : "errors reported for a valid design",
+             std::to_string(expected) + " bad lines in the model");
     if (table.getErrorCount() > expected ||
         table.getErrorCount() < std::min(expected, s_errorsAlwaysCounted))
         fail("error count " + std::to_string(table.getErrorCount()) + " for bad lines",
@@ -311,8 +312,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    // Byte 0 odd: a small size limit, so that "too many entries" is reached.
-    const std::uint32_t sizeLimit = (data[0] & 1) ? 64u : gfxidgen::s_firstDynamicId;
+    // Byte 0 odd: a small size limit (64, or with bit 1 set 3: entry 0 and
+    // one more), so that "too many entries" is reached.
+    const std::uint32_t sizeLimit = (data[0] & 1) == 0   ? gfxidgen::s_firstDynamicId
+                                    : (data[0] & 2) == 0 ? 64u
+                                                         : 3u;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::vector<std::string_view> runs;
     std::size_t pos = 0;

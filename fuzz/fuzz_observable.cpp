@@ -489,10 +489,16 @@ void act(std::uint8_t a, std::uint8_t o)
         asInterface.trigger();
         break;
     case 3:
-        asInterface.freeze();
-        break;
     case 4:
-        asInterface.unfreeze();
+        // Operands from 0xC0 up repeat the call 64 times, to reach the limits
+        // of the freeze count.
+        for (int k = o >= 0xC0 ? 64 : 1; k > 0; --k)
+        {
+            if (a % 10 == 3)
+                asInterface.freeze();
+            else
+                asInterface.unfreeze();
+        }
         break;
     case 5:
     {
@@ -630,8 +636,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-// Input: pairs of bytes (operation, operands), as steps and as the actions of
-// notified listeners, in the order they are taken.
+// Input: pairs of bytes (operation a, operands o), as steps and as the actions
+// of notified listeners, in the order they are taken. a % 10 is the operation;
+// o % 3 the observable, (o / 3) % 7 the listener (6: null) or (o / 3) % 3 the
+// other observable.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     s_models.clear();
