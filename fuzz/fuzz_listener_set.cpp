@@ -10,10 +10,12 @@
 // dereferences an element), which on a 64-bit host may differ only above
 // bit 31 and so share their low 32 bits.
 //
-// Beyond the elements, every step checks the result of insert and erase,
+// Beyond the elements, the checks are the result of every insert and erase,
 // that every element is found again (inserting it changes nothing), that the
 // mode and capacity never go back and that, in hash mode, every element is
 // reached by its probe run from its home slot with no empty slot in between.
+// Each step checks the whole sets while they hold up to 128 elements, every
+// eighth step beyond that, and the end of the input always.
 #include "ravelin/THmiInlineListenerSet.h"
 
 #include "HmiPlatformSeam.h"
@@ -282,7 +284,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         }
-        sets.check();
+        // Every step while the sets are small; in large ones, whose full
+        // check costs a pass over the table, every eighth step and at the end.
+        if (sets.model.size() <= 128 || (s_step & 7) == 7)
+            sets.check();
         ++s_step;
     }
     sets.checkFound();

@@ -15,9 +15,9 @@
 // call, comes twice or never comes fails at once, and after every step the
 // listener sets, freeze counts and owed passes must equal the model's.
 //
-// Iteration order is not modelled: listeners act on the order the library
-// notifies them in, and the model follows because it reacts to each call as
-// it happens.
+// Iteration order is not modelled: the listeners take their actions in the
+// order the library notifies them, and the model follows because it reacts
+// to each call as it happens.
 //
 // NOTE: a trigger from inside a pass of the same observable (a nested pass)
 // may be skipped if the library reports it, whatever the reason it gives;
