@@ -371,9 +371,7 @@ void step(SInput& in, CGfxIdentifierRegistry& registry, SModel& model)
         if (known != model.names.end())
         {
             if (stored != known->second.stored)
-                fail("getOrCreateId(" + shown(name) +
-                     ") gave the id to a new copy, not to the "
-                     "stored name");
+                fail("getOrCreateId(" + shown(name) + ") gave the id to another copy");
         }
         else
         {
@@ -411,9 +409,7 @@ void step(SInput& in, CGfxIdentifierRegistry& registry, SModel& model)
         {
             expectReports("registerName", "result.second", "registerName");
             if (stored != known->second.stored)
-                fail("registerName(" + shown(name) +
-                     ") of a stored name did not return its "
-                     "stored pointer");
+                fail("registerName(" + shown(name) + ") did not return the stored pointer");
         }
         else
         {
