@@ -1,9 +1,21 @@
 // The listener set under arbitrary sequences of insert, erase, clear and
-// iteration, checked against std::set after every step, with real pointer
-// values (elements of a static array) so that home slots and probe runs are
-// those of a real process. Beyond the elements, every step checks that the
+// iteration, checked against std::set after every step, in two
+// instantiations fed the same steps: the library's <T, 4, 128> and
+// <T, 2, 8>, which reaches hash mode at its fifth element and so meets
+// the hash table's growth and erasure with few elements.
+//
+// The elements are pointer values of several kinds, since home slots and
+// probe runs depend on them: neighbours in one static array, objects from
+// the heap, and values made from the input's bytes (the set never
+// dereferences an element), which on a 64-bit host may differ only above
+// bit 31 and so share their low 32 bits.
+//
+// Beyond the elements, the checks are the result of every insert and erase,
+// that every element is found again (inserting it changes nothing), that the
 // mode and capacity never go back and that, in hash mode, every element is
 // reached by its probe run from its home slot with no empty slot in between.
+// Each step checks the whole sets while they hold up to 128 elements, every
+// eighth step beyond that, and the end of the input always.
 #include "ravelin/THmiInlineListenerSet.h"
 
 #include "HmiPlatformSeam.h"
@@ -12,7 +24,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -23,72 +38,158 @@ struct Item
     int payload;
 };
 
-typedef THmiInlineListenerSet<Item*, 4, 128> TSet;
+typedef THmiInlineListenerSet<Item*, 4, 128> TLibrarySet;
+typedef THmiInlineListenerSet<Item*, 2, 8> TEarlyHashSet;
 
 constexpr unsigned int s_poolSize = 512;
 Item s_pool[s_poolSize];
+constexpr unsigned int s_heapItemCount = 64;
+std::vector<std::unique_ptr<Item[]>> s_heapItems;
 
-[[noreturn]] void fail(const char* what, std::size_t step)
+std::size_t s_step = 0;
+
+[[noreturn]] void fail(const char* set, const std::string& what)
 {
-    std::fprintf(stderr, "fuzz_listener_set: %s after step %zu\n", what, step);
+    std::fprintf(stderr, "fuzz_listener_set: %s: %s after step %zu\n", set, what.c_str(), s_step);
     std::abort();
 }
 
-void checkAgainstModel(const TSet& set, const std::set<Item*>& model, unsigned int lastMode,
-                       unsigned int lastCapacity, std::size_t step)
+// A pointer made from a value, never dereferenced. 0 would be the empty
+// marker, so it becomes 1.
+Item* madeUp(std::uint32_t low, unsigned int high)
 {
+    std::uintptr_t value = low == 0 ? 1u : low;
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the high half exists only on 64-bit hosts
+    if (sizeof(std::uintptr_t) == 8)
+        value |= static_cast<std::uintptr_t>(static_cast<std::uint64_t>(high) << 32);
+    return reinterpret_cast<Item*>(value);
+}
+
+template <typename TSet>
+struct STracked
+{
+    const char* name;
+    TSet set;
+    unsigned int lastMode = 0;
+    unsigned int lastCapacity = 0;
+};
+
+template <typename TSet>
+void checkSet(STracked<TSet>& tracked, const std::set<Item*>& model)
+{
+    const TSet& set = tracked.set;
+    const char* const name = tracked.name;
     if (set.count() != model.size())
-        fail("count differs from the model", step);
-    if (static_cast<unsigned int>(set.mode()) < lastMode)
-        fail("mode went back", step);
-    if (set.capacity() < lastCapacity)
-        fail("capacity shrank", step);
+        fail(name,
+             "count " + std::to_string(set.count()) + ", model " + std::to_string(model.size()));
+    if (static_cast<unsigned int>(set.mode()) < tracked.lastMode)
+        fail(name, "mode went back");
+    if (set.capacity() < tracked.lastCapacity)
+        fail(name, "capacity shrank");
+    tracked.lastMode = static_cast<unsigned int>(set.mode());
+    tracked.lastCapacity = set.capacity();
 
     std::set<Item*> seen;
-    std::size_t visited = 0;
-    for (TSet::const_iterator it = set.begin(); it != set.end(); ++it)
+    for (typename TSet::const_iterator it = set.begin(); it != set.end(); ++it)
     {
         Item* const element = *it;
         if (element == nullptr)
-            fail("iteration yielded the empty marker", step);
+            fail(name, "iteration yielded the empty marker");
         if (!seen.insert(element).second)
-            fail("iteration yielded an element twice", step);
+            fail(name, "iteration yielded an element twice");
         if (model.count(element) == 0)
-            fail("iteration yielded an element the model lacks", step);
-        ++visited;
-        if (visited > model.size())
-            fail("iteration visits more elements than the set holds", step);
+            fail(name, "iteration yielded an element the model lacks");
+        if (seen.size() > model.size())
+            fail(name, "iteration visits more elements than the model holds");
     }
     if (seen.size() != model.size())
-        fail("iteration missed an element", step);
+        fail(name, "iteration missed an element");
 
-    if (set.mode() == TSet::eStorageHash)
+    if (set.mode() != TSet::eStorageHash)
+        return;
+    const unsigned int size = set.capacity();
+    if (size == 0 || (size & (size - 1)) != 0)
+        fail(name, "hash table size is no power of two");
+    unsigned int empty = 0;
+    for (unsigned int i = 0; i < size; ++i)
+        empty += set.slot(i) == nullptr ? 1 : 0;
+    if (empty == 0)
+        fail(name, "hash table has no empty slot");
+    if (size - empty != model.size())
+        fail(name, "occupied slots differ from the count");
+    for (Item* element : model)
     {
-        const unsigned int size = set.capacity();
-        if (size == 0 || (size & (size - 1)) != 0)
-            fail("hash table size is no power of two", step);
-        unsigned int empty = 0;
-        for (unsigned int i = 0; i < size; ++i)
-            empty += set.slot(i) == nullptr ? 1 : 0;
-        if (empty == 0)
-            fail("hash table has no empty slot", step);
-        if (size - empty != model.size())
-            fail("occupied slots differ from the count", step);
-        for (Item* element : model)
+        unsigned int i = TSet::homeSlot(element, size);
+        unsigned int probes = 0;
+        while (set.slot(i) != element)
         {
-            unsigned int i = TSet::homeSlot(element, size);
-            unsigned int probes = 0;
-            while (set.slot(i) != element)
-            {
-                if (set.slot(i) == nullptr)
-                    fail("an empty slot lies between an element and its home slot", step);
-                i = (i + 1) & (size - 1);
-                if (++probes > size)
-                    fail("element not in the table", step);
-            }
+            if (set.slot(i) == nullptr)
+                fail(name, "an empty slot lies between an element and its home slot");
+            i = (i + 1) & (size - 1);
+            if (++probes > size)
+                fail(name, "element not in the table");
         }
     }
 }
+
+// Every element is found: inserting it again changes nothing.
+template <typename TSet>
+void checkFinds(STracked<TSet>& tracked, const std::set<Item*>& model)
+{
+    for (Item* element : model)
+    {
+        if (tracked.set.insert(element))
+            fail(tracked.name, "an element held was not found and was inserted again");
+    }
+}
+
+struct SSets
+{
+    STracked<TLibrarySet> library{"<4, 128>", {}};
+    STracked<TEarlyHashSet> early{"<2, 8>", {}};
+    std::set<Item*> model;
+
+    void insert(Item* element)
+    {
+        const bool added = model.insert(element).second;
+        if (library.set.insert(element) != added)
+            fail(library.name, added ? "insert of a new element returned false"
+                                     : "insert of an element held returned true");
+        if (early.set.insert(element) != added)
+            fail(early.name, added ? "insert of a new element returned false"
+                                   : "insert of an element held returned true");
+    }
+
+    void erase(Item* element)
+    {
+        const bool removed = model.erase(element) != 0;
+        if (library.set.erase(element) != removed)
+            fail(library.name, removed ? "erase of an element held returned false"
+                                       : "erase of an absent element returned true");
+        if (early.set.erase(element) != removed)
+            fail(early.name, removed ? "erase of an element held returned false"
+                                     : "erase of an absent element returned true");
+    }
+
+    void clear()
+    {
+        model.clear();
+        library.set.clear();
+        early.set.clear();
+    }
+
+    void check()
+    {
+        checkSet(library, model);
+        checkSet(early, model);
+    }
+
+    void checkFound()
+    {
+        checkFinds(library, model);
+        checkFinds(early, model);
+    }
+};
 
 } // namespace
 
@@ -100,55 +201,96 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                      report.expression.c_str(), report.function.c_str());
         std::abort();
     });
+    // Heap objects of varied sizes, so that their addresses are no one
+    // array's neighbours.
+    for (unsigned int i = 0; i < s_heapItemCount; ++i)
+        s_heapItems.emplace_back(new Item[1 + (i * 7) % 13]);
     return 0;
 }
 
-// Input: a sequence of operations. Byte b, then one operand byte o:
-//   b >> 6 == 0: insert pool[(b & 1) << 8 | o]
-//   b >> 6 == 1: erase  pool[(b & 1) << 8 | o]
-//   b >> 6 == 2: clear when b & 1, else iterate only
-//   b >> 6 == 3: insert (b & 63) + 1 consecutive pool elements from 2 * o
+// Input: a sequence of operations, one operation byte b and its operands:
+//   b >> 5 == 0: insert pool[(b & 1) << 8 | o]              (o: 1 byte)
+//   b >> 5 == 1: erase  pool[(b & 1) << 8 | o]              (o: 1 byte)
+//   b >> 5 == 2: insert the made-up value v, high half b & 3 (v: 4 bytes)
+//   b >> 5 == 3: erase  the made-up value v, high half b & 3 (v: 4 bytes)
+//   b >> 5 == 4: clear when b & 1, else only check that every element is found
+//   b >> 5 == 5: insert (b & 31) + 1 consecutive pool elements from 2 * o
+//   b >> 5 == 6: insert heap object o % 64 (b & 1 clear) or erase it (b & 1 set)
+//   b >> 5 == 7: erase (b & 31) + 1 elements held, from the o-th in pointer order
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    TSet set;
-    std::set<Item*> model;
-    unsigned int lastMode = 0;
-    unsigned int lastCapacity = set.capacity();
-    std::size_t step = 0;
-    for (std::size_t pos = 0; pos + 1 < size; pos += 2, ++step)
+    SSets sets;
+    s_step = 0;
+    std::size_t pos = 0;
+    while (pos < size)
     {
-        const std::uint8_t b = data[pos];
-        const std::uint8_t o = data[pos + 1];
-        const unsigned int index = (static_cast<unsigned int>(b & 1) << 8) | o;
-        switch (b >> 6)
+        const std::uint8_t b = data[pos++];
+        const unsigned int op = b >> 5;
+        const std::size_t operandSize = (op == 2 || op == 3) ? 4 : op == 4 ? 0 : 1;
+        if (pos + operandSize > size)
+            break;
+        const std::uint8_t* const operand = data + pos;
+        pos += operandSize;
+        const unsigned int o = operandSize == 0 ? 0 : operand[0];
+        switch (op)
         {
         case 0:
-            set.insert(&s_pool[index]);
-            model.insert(&s_pool[index]);
+            sets.insert(&s_pool[((b & 1u) << 8) | o]);
             break;
         case 1:
-            set.erase(&s_pool[index]);
-            model.erase(&s_pool[index]);
+            sets.erase(&s_pool[((b & 1u) << 8) | o]);
             break;
         case 2:
-            if (b & 1)
-            {
-                set.clear();
-                model.clear();
-            }
-            break;
-        default:
-            for (unsigned int k = 0; k <= (b & 63u); ++k)
-            {
-                Item* const element = &s_pool[(2u * o + k) % s_poolSize];
-                set.insert(element);
-                model.insert(element);
-            }
+        case 3:
+        {
+            const std::uint32_t low = static_cast<std::uint32_t>(operand[0]) |
+                                      (static_cast<std::uint32_t>(operand[1]) << 8) |
+                                      (static_cast<std::uint32_t>(operand[2]) << 16) |
+                                      (static_cast<std::uint32_t>(operand[3]) << 24);
+            Item* const element = madeUp(low, b & 3u);
+            if (op == 2)
+                sets.insert(element);
+            else
+                sets.erase(element);
             break;
         }
-        checkAgainstModel(set, model, lastMode, lastCapacity, step);
-        lastMode = static_cast<unsigned int>(set.mode());
-        lastCapacity = set.capacity();
+        case 4:
+            if (b & 1)
+                sets.clear();
+            else
+                sets.checkFound();
+            break;
+        case 5:
+            for (unsigned int k = 0; k <= (b & 31u); ++k)
+                sets.insert(&s_pool[(2u * o + k) % s_poolSize]);
+            break;
+        case 6:
+            if (b & 1)
+                sets.erase(&s_heapItems[o % s_heapItemCount][0]);
+            else
+                sets.insert(&s_heapItems[o % s_heapItemCount][0]);
+            break;
+        default:
+        {
+            if (sets.model.empty())
+                break;
+            std::vector<Item*> victims;
+            auto it = sets.model.begin();
+            std::advance(it, o % sets.model.size());
+            for (unsigned int k = 0; k <= (b & 31u) && it != sets.model.end(); ++k, ++it)
+                victims.push_back(*it);
+            for (Item* victim : victims)
+                sets.erase(victim);
+            break;
+        }
+        }
+        // Every step while the sets are small; in large ones, whose full
+        // check costs a pass over the table, every eighth step and at the end.
+        if (sets.model.size() <= 128 || (s_step & 7) == 7)
+            sets.check();
+        ++s_step;
     }
+    sets.checkFound();
+    sets.check();
     return 0;
 }

@@ -1,11 +1,29 @@
 // The observable under arbitrary sequences of register, unregister, trigger,
 // freeze, unfreeze, transfer, copy and assignment, on three observables and
 // six listeners that themselves call back into the observables from their
-// notifications. Beyond no crash and no sanitizer finding, after every step
-// taken outside a notification: each observable holds only the listeners of
-// this test, each once; the guards are down again (no guard or loop report is
-// made outside a notification); and a trigger of an unfrozen observable then
-// notifies each of its listeners exactly once.
+// notifications, checked against a model of the documented behaviour.
+//
+// The model keeps, per observable, the registered listeners, the freeze
+// count, the owed pass and the two guards. The observables derive from
+// CGfxDataObservable and override its six operations only to tell the model
+// that a call begins and ends, so the calls the library makes itself through
+// the interface (unfreeze's trigger, the registrations of a transfer or an
+// assignment) reach the model too. Each call opens a frame that says what it
+// must do directly: which listeners it notifies and how often, which reports
+// it makes, which registrations it makes on which observable. A notification
+// counts against the innermost open frame, so one that comes from the wrong
+// call, comes twice or never comes fails at once, and after every step the
+// listener sets, freeze counts and owed passes must equal the model's.
+//
+// Iteration order is not modelled: the listeners take their actions in the
+// order the library notifies them, and the model follows because it reacts
+// to each call as it happens.
+//
+// NOTE: a trigger from inside a pass of the same observable (a nested pass)
+// may be skipped if the library reports it, whatever the reason it gives;
+// the target asks for at most s_maxActionsPerStep actions per step, so a
+// library that bounds nested passes more generously than that is never seen
+// to skip. Passes nest at most s_maxActingDepth deep here.
 #include "ravelin/CGfxDataObservable.h"
 
 #include "HmiPlatformSeam.h"
@@ -15,9 +33,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -27,14 +47,405 @@ constexpr unsigned int s_listenerCount = 6;
 // Notifications that act, nested: enough to reach nested passes, copies made
 // inside passes and transfers during walks, small enough to stay fast.
 constexpr unsigned int s_maxActingDepth = 3;
+// Actions taken from inside notifications during one step.
+constexpr unsigned int s_maxActionsPerStep = 8;
 
-[[noreturn]] void fail(const char* what, std::size_t step)
+const std::string s_guardReport = "m_listenersGuard == false";
+const std::string s_loopReport = "!m_loopGuard";
+const std::string s_loopBacktrace = "ASSERTION FAILED: !m_loopGuard";
+const std::string s_freezeLimitReport = "m_frozen < std::numeric_limits<Int8>::max()";
+const std::string s_unfreezeReport = "m_frozen > 0";
+
+std::size_t s_step = 0;
+
+[[noreturn]] void fail(const std::string& what)
 {
-    std::fprintf(stderr, "fuzz_observable: %s (step %zu)\n", what, step);
+    std::fprintf(stderr, "fuzz_observable: %s (step %zu)\n", what.c_str(), s_step);
     std::abort();
 }
 
-struct Script
+class CListener : public IGfxDataObserver
+{
+public:
+    void onDataChanged() override;
+};
+
+CListener s_listeners[s_listenerCount];
+
+std::string nameOf(const IGfxDataObserver* listener)
+{
+    for (unsigned int i = 0; i < s_listenerCount; ++i)
+    {
+        if (listener == &s_listeners[i])
+            return "listener " + std::to_string(i);
+    }
+    return listener == nullptr ? "null" : "an unknown pointer";
+}
+
+// --- the model ---------------------------------------------------------------
+
+struct SModel
+{
+    std::set<IGfxDataObserver*> listeners;
+    int frozen = 0;
+    bool pending = false;
+    bool loopGuard = false;
+    bool listenersGuard = false;
+};
+
+enum EFrame
+{
+    eAction,     // a call the target makes itself
+    eRegister,   // registerListener
+    eUnregister, // unregisterListener
+    eTrigger,    // trigger
+    eTransfer,   // transferObservers
+    eFreeze,     // freeze
+    eUnfreeze,   // unfreeze
+    eAssign,     // operator=
+    eCopy,       // copy construction
+    eDestroy     // destruction
+};
+
+struct SFrame
+{
+    EFrame kind = eAction;
+    const CGfxDataObservable* observable = nullptr;
+    // Notifications this call must make directly: listener to count left.
+    std::map<IGfxDataObserver*, int> notifications;
+    // Registrations this call must make directly, all on `registrationTarget`.
+    std::multiset<IGfxDataObserver*> registrations;
+    const CGfxDataObservable* registrationTarget = nullptr;
+    // Report expressions this call must make directly, and those it made.
+    std::multiset<std::string> expectedReports;
+    std::vector<hmiplatform::AssertReport> reports;
+    int backtraces = 0;
+    bool owesTrigger = false; // an unfreeze that must call trigger()
+    bool nestedPass = false;  // a pass begun while one of the same runs
+    bool pass = false;        // a trigger that runs a pass
+    // What a pass or a walk found and puts back.
+    bool savedLoopGuard = false;
+    bool savedListenersGuard = false;
+    const CGfxDataObservable* walked = nullptr;
+};
+
+std::map<const CGfxDataObservable*, SModel> s_models;
+std::vector<SFrame> s_frames;
+bool s_quiet = false; // listeners only count, they do not act
+unsigned int s_actingDepth = 0;
+unsigned int s_actionsLeft = 0;
+
+SModel& modelOf(const CGfxDataObservable* observable)
+{
+    const auto found = s_models.find(observable);
+    if (found == s_models.end())
+        fail("a call on an observable the model does not know");
+    return found->second;
+}
+
+const char* frameName(EFrame kind)
+{
+    static const char* const s_names[] = {"an action",  "registerListener",  "unregisterListener",
+                                          "trigger",    "transferObservers", "freeze",
+                                          "unfreeze",   "operator=",         "copy construction",
+                                          "destruction"};
+    return s_names[kind];
+}
+
+SFrame& push(EFrame kind, const CGfxDataObservable* observable)
+{
+    SFrame frame;
+    frame.kind = kind;
+    frame.observable = observable;
+    s_frames.push_back(frame);
+    return s_frames.back();
+}
+
+// Closes the innermost frame, which must be of `kind`, and checks that it did
+// all it had to do directly.
+SFrame pop(EFrame kind)
+{
+    if (s_frames.empty() || s_frames.back().kind != kind)
+        fail(std::string("frames out of order closing ") + frameName(kind));
+    SFrame frame = s_frames.back();
+    s_frames.pop_back();
+
+    int missing = 0;
+    int made = 0;
+    for (const auto& entry : frame.notifications)
+    {
+        missing += entry.second;
+        made += entry.second == 0 ? 1 : 0;
+    }
+    std::multiset<std::string> reports;
+    std::size_t otherTriggerReports = 0;
+    for (const hmiplatform::AssertReport& report : frame.reports)
+    {
+        if (frame.expectedReports.count(report.expression) > reports.count(report.expression))
+            reports.insert(report.expression);
+        else if (frame.nestedPass && report.function == "trigger")
+            ++otherTriggerReports;
+        else
+            fail(std::string(frameName(kind)) + " made the unexpected report " + report.expression +
+                 " in " + report.function);
+    }
+    // A nested pass that the library skips with a report notifies nobody;
+    // whether the loop report comes first is then the library's choice.
+    const bool skipped = frame.nestedPass && otherTriggerReports != 0 && made == 0;
+    if (otherTriggerReports != 0 && !skipped)
+        fail("a nested pass was reported as skipped but notified listeners");
+    if (missing != 0 && !skipped)
+        fail(std::string(frameName(kind)) + " left " + std::to_string(missing) +
+             " notifications out");
+    std::multiset<std::string> expected = frame.expectedReports;
+    if (skipped && reports.count(s_loopReport) == 0)
+        expected.erase(s_loopReport);
+    if (reports != expected)
+        fail(std::string(frameName(kind)) + " left out a report it must make");
+    if (frame.backtraces != static_cast<int>(reports.count(s_loopReport)))
+        fail(std::string(frameName(kind)) + " wrote " + std::to_string(frame.backtraces) +
+             " backtraces for " + std::to_string(reports.count(s_loopReport)) + " loop reports");
+    if (!frame.registrations.empty())
+        fail(std::string(frameName(kind)) + " left out the registration of " +
+             nameOf(*frame.registrations.begin()));
+    if (frame.owesTrigger)
+        fail("unfreeze reached 0 with a pass owed and did not call trigger()");
+    return frame;
+}
+
+// --- the observables ---------------------------------------------------------
+
+class CObservable : public CGfxDataObservable
+{
+public:
+    CObservable() = default;
+    CObservable(const CObservable& other) = default;
+    CObservable& operator=(const CObservable& other);
+    ~CObservable() override = default;
+
+    void registerListener(IGfxDataObserver* listener) override;
+    void unregisterListener(IGfxDataObserver* listener) override;
+    void trigger() const override;
+    void transferObservers(IGfxDataObservable* target) override;
+    void freeze() override;
+    void unfreeze() override;
+};
+
+// A call the library makes on `observable` itself must be one that the
+// innermost frame expects; a call the target makes comes from an action.
+void checkCaller(const CGfxDataObservable* observable, IGfxDataObserver* listener, EFrame kind)
+{
+    if (s_frames.empty())
+        fail(std::string(frameName(kind)) + " outside every frame");
+    SFrame& caller = s_frames.back();
+    if (caller.kind == eAction)
+        return;
+    if (kind == eRegister && (caller.kind == eTransfer || caller.kind == eAssign) &&
+        caller.registrationTarget == observable)
+    {
+        const auto found = caller.registrations.find(listener);
+        if (found == caller.registrations.end())
+            fail(std::string(frameName(caller.kind)) + " registered " + nameOf(listener) +
+                 " once too often");
+        caller.registrations.erase(found);
+        return;
+    }
+    if (kind == eTrigger && caller.kind == eUnfreeze && caller.observable == observable &&
+        caller.owesTrigger)
+    {
+        caller.owesTrigger = false;
+        return;
+    }
+    fail(std::string(frameName(caller.kind)) + " called " + frameName(kind));
+}
+
+void CObservable::registerListener(IGfxDataObserver* listener)
+{
+    checkCaller(this, listener, eRegister);
+    SFrame& frame = push(eRegister, this);
+    SModel& model = modelOf(this);
+    if (model.listenersGuard)
+        frame.expectedReports.insert(s_guardReport);
+    else if (listener != nullptr)
+    {
+        model.listeners.insert(listener);
+        if (model.frozen != 0)
+            model.pending = true;
+        else
+            frame.notifications[listener] = 1;
+    }
+    CGfxDataObservable::registerListener(listener);
+    pop(eRegister);
+}
+
+void CObservable::unregisterListener(IGfxDataObserver* listener)
+{
+    checkCaller(this, listener, eUnregister);
+    SFrame& frame = push(eUnregister, this);
+    SModel& model = modelOf(this);
+    if (model.listenersGuard)
+        frame.expectedReports.insert(s_guardReport);
+    else if (listener != nullptr)
+        model.listeners.erase(listener);
+    CGfxDataObservable::unregisterListener(listener);
+    pop(eUnregister);
+}
+
+void CObservable::trigger() const
+{
+    checkCaller(this, nullptr, eTrigger);
+    SFrame& frame = push(eTrigger, this);
+    SModel& model = modelOf(this);
+    if (model.frozen != 0)
+        model.pending = true;
+    else
+    {
+        if (model.loopGuard)
+        {
+            frame.expectedReports.insert(s_loopReport);
+            frame.nestedPass = true;
+        }
+        frame.pass = true;
+        frame.savedLoopGuard = model.loopGuard;
+        frame.savedListenersGuard = model.listenersGuard;
+        model.loopGuard = true;
+        model.listenersGuard = true;
+        for (IGfxDataObserver* listener : model.listeners)
+            frame.notifications[listener] = 1;
+    }
+    CGfxDataObservable::trigger();
+    const SFrame done = pop(eTrigger);
+    if (done.pass)
+    {
+        // After a nested pass the outer pass's guards stay raised.
+        SModel& after = modelOf(this);
+        after.loopGuard = done.savedLoopGuard;
+        after.listenersGuard = done.savedListenersGuard;
+    }
+}
+
+void CObservable::transferObservers(IGfxDataObservable* target)
+{
+    checkCaller(this, nullptr, eTransfer);
+    SFrame& frame = push(eTransfer, this);
+    SModel& model = modelOf(this);
+    // Every target here is one of this target's observables.
+    const CGfxDataObservable* const to = static_cast<CObservable*>(target);
+    if (model.listenersGuard)
+        frame.expectedReports.insert(s_guardReport);
+    else if (target != nullptr && to != this)
+    {
+        modelOf(to);
+        frame.walked = this;
+        frame.savedListenersGuard = model.listenersGuard;
+        model.listenersGuard = true;
+        frame.registrationTarget = to;
+        frame.registrations.insert(model.listeners.begin(), model.listeners.end());
+    }
+    CGfxDataObservable::transferObservers(target);
+    const SFrame done = pop(eTransfer);
+    if (done.walked != nullptr)
+    {
+        SModel& after = modelOf(this);
+        after.listenersGuard = done.savedListenersGuard;
+        after.listeners.clear();
+    }
+}
+
+void CObservable::freeze()
+{
+    checkCaller(this, nullptr, eFreeze);
+    SFrame& frame = push(eFreeze, this);
+    SModel& model = modelOf(this);
+    if (model.frozen == 127)
+        frame.expectedReports.insert(s_freezeLimitReport);
+    else
+        ++model.frozen;
+    CGfxDataObservable::freeze();
+    pop(eFreeze);
+}
+
+void CObservable::unfreeze()
+{
+    checkCaller(this, nullptr, eUnfreeze);
+    SFrame& frame = push(eUnfreeze, this);
+    SModel& model = modelOf(this);
+    if (model.frozen <= 0)
+        frame.expectedReports.insert(s_unfreezeReport);
+    if (model.frozen != -128)
+        --model.frozen;
+    if (model.frozen == 0 && model.pending)
+    {
+        model.pending = false;
+        frame.owesTrigger = true;
+    }
+    CGfxDataObservable::unfreeze();
+    pop(eUnfreeze);
+}
+
+CObservable& CObservable::operator=(const CObservable& other)
+{
+    SFrame& frame = push(eAssign, this);
+    SModel& model = modelOf(this);
+    if (model.listenersGuard)
+        frame.expectedReports.insert(s_guardReport);
+    else if (&other != this)
+    {
+        model.listeners.clear();
+        SModel& source = modelOf(&other);
+        frame.walked = &other;
+        frame.savedListenersGuard = source.listenersGuard;
+        source.listenersGuard = true;
+        frame.registrationTarget = this;
+        frame.registrations.insert(source.listeners.begin(), source.listeners.end());
+    }
+    CGfxDataObservable::operator=(other);
+    const SFrame done = pop(eAssign);
+    if (done.walked != nullptr)
+        modelOf(done.walked).listenersGuard = done.savedListenersGuard;
+    return *this;
+}
+
+// A copy, made and destroyed under frames of its own. The copy notifies each
+// listener of the source once, through its own registerListener, which no
+// override reaches during construction.
+void makeCopy(std::optional<CObservable>& copy, const CObservable& source)
+{
+    SFrame& frame = push(eCopy, &source);
+    SModel& model = modelOf(&source);
+    frame.savedListenersGuard = model.listenersGuard;
+    model.listenersGuard = true;
+    for (IGfxDataObserver* listener : model.listeners)
+        frame.notifications[listener] = 1;
+    const std::set<IGfxDataObserver*> listeners = model.listeners;
+    copy.emplace(source);
+    const SFrame done = pop(eCopy);
+    modelOf(&source).listenersGuard = done.savedListenersGuard;
+    SModel fresh;
+    fresh.listeners = listeners;
+    s_models[&*copy] = fresh;
+}
+
+void destroy(std::optional<CObservable>& observable)
+{
+    push(eDestroy, &*observable);
+    const CGfxDataObservable* const gone = &*observable;
+    observable.reset();
+    pop(eDestroy);
+    s_models.erase(gone);
+}
+
+std::optional<CObservable> s_observables[s_observableCount];
+
+void create(unsigned int k)
+{
+    s_observables[k].emplace();
+    s_models[&*s_observables[k]] = SModel();
+}
+
+// --- the script --------------------------------------------------------------
+
+struct SScript
 {
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
@@ -51,20 +462,7 @@ struct Script
     }
 };
 
-Script s_script;
-std::unique_ptr<CGfxDataObservable> s_observables[s_observableCount];
-unsigned int s_depth = 0; // notifications on the stack
-bool s_quiet = false;     // listeners only count, they do not act
-std::size_t s_step = 0;
-
-class CListener : public IGfxDataObserver
-{
-public:
-    void onDataChanged() override;
-    unsigned long m_calls = 0;
-};
-
-CListener s_listeners[s_listenerCount];
+SScript s_script;
 
 IGfxDataObserver* listenerFor(std::uint8_t o)
 {
@@ -72,40 +470,52 @@ IGfxDataObserver* listenerFor(std::uint8_t o)
     return k == s_listenerCount ? nullptr : &s_listeners[k];
 }
 
+// One action: a = operation, o = operands.
 void act(std::uint8_t a, std::uint8_t o)
 {
-    CGfxDataObservable& observable = *s_observables[o % s_observableCount];
-    CGfxDataObservable& other = *s_observables[(o / s_observableCount) % s_observableCount];
+    CObservable& observable = *s_observables[o % s_observableCount];
+    CObservable& other = *s_observables[(o / s_observableCount) % s_observableCount];
     IGfxDataObservable& asInterface = observable;
+    push(eAction, nullptr);
     switch (a % 10)
     {
     case 0:
-        observable.registerListener(listenerFor(o));
+        asInterface.registerListener(listenerFor(o));
         break;
     case 1:
-        observable.unregisterListener(listenerFor(o));
+        asInterface.unregisterListener(listenerFor(o));
         break;
     case 2:
         asInterface.trigger();
         break;
     case 3:
-        observable.freeze();
-        break;
     case 4:
-        asInterface.unfreeze();
+        // Operands from 0xC0 up repeat the call 64 times, to reach the limits
+        // of the freeze count.
+        for (int k = o >= 0xC0 ? 64 : 1; k > 0; --k)
+        {
+            if (a % 10 == 3)
+                asInterface.freeze();
+            else
+                asInterface.unfreeze();
+        }
         break;
     case 5:
     {
         // Onto another observable, onto itself, or onto null.
         const unsigned int k = (o / s_observableCount) % (s_observableCount + 1);
-        asInterface.transferObservers(k == s_observableCount ? nullptr : s_observables[k].get());
+        asInterface.transferObservers(k == s_observableCount ? nullptr : &*s_observables[k]);
         break;
     }
     case 6:
     {
-        CGfxDataObservable copy(observable);
+        std::optional<CObservable> copy;
+        makeCopy(copy, observable);
         if (a & 0x10)
-            copy.trigger();
+            copy->trigger();
+        if (a & 0x20)
+            copy->transferObservers(&other);
+        destroy(copy);
         break;
     }
     case 7:
@@ -113,69 +523,97 @@ void act(std::uint8_t a, std::uint8_t o)
         break;
     case 8:
     {
-        // A copy that is assigned to and transfers back before it dies.
-        CGfxDataObservable copy;
-        copy = observable;
-        copy.transferObservers(&other);
+        // A fresh observable, frozen or not, assigned to and transferring
+        // back before it dies.
+        std::optional<CObservable> copy;
+        copy.emplace();
+        s_models[&*copy] = SModel();
+        if (a & 0x10)
+            copy->freeze();
+        *copy = observable;
+        if (a & 0x20)
+            copy->unfreeze();
+        copy->transferObservers(&other);
+        destroy(copy);
         break;
     }
     default:
-        // Replacing an observable is only sound outside its own notification.
-        if (s_depth == 0)
-            s_observables[o % s_observableCount].reset(new CGfxDataObservable());
+        // Replacing an observable is only sound outside every notification.
+        if (s_actingDepth == 0)
+        {
+            destroy(s_observables[o % s_observableCount]);
+            create(o % s_observableCount);
+        }
         break;
     }
+    if (s_frames.empty() || s_frames.back().kind != eAction)
+        fail("frames out of order after an action");
+    s_frames.pop_back();
 }
 
 void CListener::onDataChanged()
 {
-    ++m_calls;
-    if (s_quiet || s_depth >= s_maxActingDepth)
+    if (s_frames.empty())
+        fail(nameOf(this) + " notified outside every call");
+    SFrame& frame = s_frames.back();
+    const auto found = frame.notifications.find(this);
+    if (found == frame.notifications.end() || found->second == 0)
+        fail(std::string(frameName(frame.kind)) + " notified " + nameOf(this) +
+             (found == frame.notifications.end() ? " unexpectedly" : " twice"));
+    --found->second;
+
+    if (s_quiet || s_actingDepth >= s_maxActingDepth || s_actionsLeft == 0)
         return;
     std::uint8_t a;
     std::uint8_t o;
     if (!s_script.next(a, o))
         return;
-    ++s_depth;
+    --s_actionsLeft;
+    ++s_actingDepth;
     act(a, o);
-    --s_depth;
+    --s_actingDepth;
 }
 
+// After a step: the observables hold what the model holds, and at rest no
+// guard is left raised (a null unregistration reports only under a raised
+// guard) and a trigger notifies every listener exactly once.
 void checkAtRest()
 {
-    for (unsigned int k = 0; k < s_observableCount; ++k)
+    if (!s_frames.empty())
+        fail("a frame left open after a step");
+    for (std::optional<CObservable>& slot : s_observables)
     {
-        CGfxDataObservable& observable = *s_observables[k];
+        CObservable& observable = *slot;
+        const SModel& model = modelOf(&observable);
         std::set<IGfxDataObserver*> seen;
         for (CGfxDataObservable::TObserverSet::const_iterator it = observable.listeners().begin();
              it != observable.listeners().end(); it.incToNextNonNull())
         {
-            IGfxDataObserver* const listener = *it;
-            bool known = false;
-            for (CListener& candidate : s_listeners)
-                known = known || listener == &candidate;
-            if (!known)
-                fail("an observable holds a pointer that was never registered", s_step);
-            if (!seen.insert(listener).second)
-                fail("an observable holds a listener twice", s_step);
+            if (model.listeners.count(*it) == 0)
+                fail("an observable holds " + nameOf(*it) + ", which the model does not");
+            if (!seen.insert(*it).second)
+                fail("an observable holds " + nameOf(*it) + " twice");
         }
-        if (seen.size() != observable.listeners().count())
-            fail("the listener count differs from the listeners iterated", s_step);
+        if (seen.size() != model.listeners.size())
+            fail("an observable lacks a listener that the model holds");
+        if (observable.listeners().count() != model.listeners.size())
+            fail("the listener count differs from the model");
+        if (observable.freezeCount() != model.frozen)
+            fail("freeze count " + std::to_string(observable.freezeCount()) + ", model " +
+                 std::to_string(model.frozen));
+        if (observable.isTriggerPending() != model.pending)
+            fail(model.pending ? "the owed pass was lost" : "a pass is owed that the model lacks");
+        if (model.loopGuard || model.listenersGuard)
+            fail("the model left a guard raised");
 
-        if (observable.freezeCount() != 0)
-            continue;
-        unsigned long before[s_listenerCount];
-        for (unsigned int i = 0; i < s_listenerCount; ++i)
-            before[i] = s_listeners[i].m_calls;
         s_quiet = true;
-        observable.trigger();
+        push(eAction, nullptr);
+        IGfxDataObservable& asInterface = observable;
+        asInterface.unregisterListener(nullptr);
+        if (model.frozen == 0)
+            asInterface.trigger();
+        s_frames.pop_back();
         s_quiet = false;
-        for (unsigned int i = 0; i < s_listenerCount; ++i)
-        {
-            const unsigned long expected = seen.count(&s_listeners[i]) != 0 ? 1u : 0u;
-            if (s_listeners[i].m_calls - before[i] != expected)
-                fail("a trigger at rest did not notify each listener exactly once", s_step);
-        }
     }
 }
 
@@ -183,42 +621,43 @@ void checkAtRest()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Reports are expected (guards, loops, freeze limits); outside every
-    // notification, a guard or loop report means a guard was left raised.
     hmiplatform::setAssertReceiver([](const hmiplatform::AssertReport& report) {
-        if (s_depth == 0 && (report.expression == "m_listenersGuard == false" ||
-                             report.expression == "!m_loopGuard"))
-        {
-            // Calls made directly by a step (depth 0) on an observable that
-            // is in no pass must never meet a raised guard.
-            fail(("guard report outside a notification: " + report.expression + " in " +
-                  report.function)
-                     .c_str(),
-                 s_step);
-        }
+        if (s_frames.empty())
+            fail("report outside every call: " + report.expression);
+        s_frames.back().reports.push_back(report);
     });
-    hmiplatform::setBacktraceReceiver([](const std::string&) {});
+    hmiplatform::setBacktraceReceiver([](const std::string& header) {
+        if (s_frames.empty() || header != s_loopBacktrace)
+            fail("unexpected backtrace: " + header);
+        ++s_frames.back().backtraces;
+    });
     hmiplatform::setConsoleReceiver([](const std::string&) {});
     hmiplatform::setTraceReceiver([](const char*, const std::string&) {});
     return 0;
 }
 
+// Input: pairs of bytes (operation a, operands o), as steps and as the actions
+// of notified listeners, in the order they are taken. a % 10 is the operation;
+// o % 3 the observable, (o / 3) % 7 the listener (6: null) or (o / 3) % 3 the
+// other observable.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    for (std::unique_ptr<CGfxDataObservable>& observable : s_observables)
-        observable.reset(new CGfxDataObservable());
-    s_script = Script{data, size, 0};
-    s_depth = 0;
+    s_models.clear();
+    s_frames.clear();
+    for (unsigned int k = 0; k < s_observableCount; ++k)
+        create(k);
+    s_script = SScript{data, size, 0};
     s_step = 0;
     std::uint8_t a;
     std::uint8_t o;
     while (s_script.next(a, o))
     {
+        s_actionsLeft = s_maxActionsPerStep;
         act(a, o);
         checkAtRest();
         ++s_step;
     }
-    for (std::unique_ptr<CGfxDataObservable>& observable : s_observables)
-        observable.reset();
+    for (std::optional<CObservable>& observable : s_observables)
+        destroy(observable);
     return 0;
 }

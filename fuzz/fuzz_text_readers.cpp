@@ -6,6 +6,19 @@
 // stream good or failed, never bad; a failed colour read leaves the colour as
 // it was. Values written with max_digits10 read back bit for bit.
 //
+// Every reader also runs on the same text
+// - with exceptions enabled for failbit and badbit: it throws
+//   std::ios_base::failure exactly when the plain read fails, and otherwise
+//   leaves the target and the position as the plain read does; a vector or
+//   matrix that throws holds what the plain read left, a box stays untouched;
+// - on a stream buffer that can neither tell nor change its position: every
+//   bracket read ends with the stream failed and its vector or matrix target
+//   untouched, and a box either untouched or with both corners (0, 0, 0)
+//   (NOTE: both, since whether the scan itself already fails on such a
+//   stream is the library's choice); with exceptions enabled it throws and
+//   leaves every target untouched. The colour reader, which never seeks,
+//   reads there what it reads from a string stream.
+//
 // Input: byte 0 picks the scanner's characters, byte 1 the entry position,
 // the rest is the text.
 #include "ravelin/CHmiAxisAlignedBoundingBox.h"
@@ -25,9 +38,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
+#include <ios>
 #include <limits>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -66,6 +83,110 @@ template <typename Value>
 bool sameBits(const Value& a, const Value& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameBits(const CHmiAxisAlignedBoundingBox& a, const CHmiAxisAlignedBoundingBox& b)
+{
+    return sameBits(a.getMinimum(), b.getMinimum()) && sameBits(a.getMaximum(), b.getMaximum());
+}
+
+// A box whose both corners are (0, 0, 0); no other value is one.
+template <typename Value>
+bool isZeroBox(const Value&)
+{
+    return false;
+}
+
+bool isZeroBox(const CHmiAxisAlignedBoundingBox& box)
+{
+    return sameBits(box.getMinimum(), glm::vec3(0.0f)) &&
+           sameBits(box.getMaximum(), glm::vec3(0.0f));
+}
+
+// An input buffer that can be read and put back into, but neither tells nor
+// changes its position: the inherited seekoff and seekpos answer -1, like a
+// pipe's.
+class CNonSeekableBuffer : public std::streambuf
+{
+public:
+    explicit CNonSeekableBuffer(std::string text) : m_text(std::move(text))
+    {
+        char* begin = m_text.empty() ? nullptr : &m_text[0];
+        setg(begin, begin, begin + m_text.size());
+    }
+
+private:
+    std::string m_text;
+};
+
+template <typename Value>
+struct SOutcome
+{
+    Value target;
+    bool threw = false;
+    bool failed = false;
+    std::streampos position; // of the buffer, valid on a seekable stream
+};
+
+// One read of `sentinel`'s type from `text`: at `entry` of a string stream,
+// or from the start of a stream that cannot seek, with or without exceptions.
+template <typename Value>
+SOutcome<Value> readOnce(const std::string& text, std::size_t entry, const Value& sentinel,
+                         bool seekable, bool exceptions)
+{
+    std::istringstream seekableStream(text);
+    CNonSeekableBuffer buffer(text);
+    std::istream nonSeekableStream(&buffer);
+    std::istream& is = seekable ? static_cast<std::istream&>(seekableStream) : nonSeekableStream;
+    if (seekable)
+        is.seekg(static_cast<std::streamoff>(entry));
+    if (exceptions)
+        is.exceptions(std::ios::failbit | std::ios::badbit);
+    SOutcome<Value> outcome{sentinel, false, false, std::streampos()};
+    try
+    {
+        is >> outcome.target;
+    }
+    catch (const std::ios_base::failure&)
+    {
+        outcome.threw = true;
+    }
+    if (is.bad())
+        fail("a reader left the stream bad");
+    outcome.failed = is.fail();
+    outcome.position = is.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+    return outcome;
+}
+
+// The same read with exceptions, and on a stream that cannot seek.
+template <typename Value>
+void checkStreamKinds(const std::string& text, std::size_t entry, const Value& sentinel)
+{
+    const bool isBox = std::is_same<Value, CHmiAxisAlignedBoundingBox>::value;
+    const SOutcome<Value> plain = readOnce(text, entry, sentinel, true, false);
+    const SOutcome<Value> throwing = readOnce(text, entry, sentinel, true, true);
+    if (plain.threw)
+        fail("a reader threw without exceptions enabled");
+    if (throwing.threw != plain.failed)
+        fail(plain.failed ? "a read that fails did not throw with exceptions enabled"
+                          : "a read that succeeds threw with exceptions enabled");
+    if (!throwing.threw && throwing.position != plain.position)
+        fail("a read with exceptions enabled stopped elsewhere than without");
+    const Value& expected = throwing.threw && isBox ? sentinel : plain.target;
+    if (!sameBits(throwing.target, expected))
+        fail(isBox && throwing.threw ? "a box read that threw changed the box"
+                                     : "a read with exceptions enabled left another value");
+
+    const SOutcome<Value> pipe = readOnce(text, 0, sentinel, false, false);
+    if (!pipe.failed)
+        fail("a bracket read on a stream that cannot seek did not fail");
+    if (!sameBits(pipe.target, sentinel) && !isZeroBox(pipe.target))
+        fail("a bracket read on a stream that cannot seek changed its target");
+    const SOutcome<Value> pipeThrowing = readOnce(text, 0, sentinel, false, true);
+    if (!pipeThrowing.threw)
+        fail("a bracket read on a stream that cannot seek did not throw with exceptions enabled");
+    if (!sameBits(pipeThrowing.target, sentinel))
+        fail("a bracket read that threw on a stream that cannot seek changed its target");
 }
 
 void checkScanner(const std::string& text, std::size_t entry, char open, char close)
@@ -124,19 +245,56 @@ void checkBracketReader(const std::string& text, std::size_t entry, const Value&
         fail("a successful bracket read did not leave the stream just past the token");
 }
 
-void checkColourReader(const std::string& text, std::size_t entry)
+struct SColourRead
 {
-    std::istringstream is(text);
-    is.seekg(static_cast<std::streamoff>(entry));
-    const CHmiColor before(0x12, 0x34, 0x56, 0x78);
-    CHmiColor colour = before;
-    is >> colour;
+    CHmiColor colour;
+    bool failed;
+    bool threw;
+};
+
+SColourRead readColour(const std::string& text, std::size_t entry, const CHmiColor& before,
+                       bool seekable, bool exceptions)
+{
+    std::istringstream seekableStream(text);
+    CNonSeekableBuffer buffer(text);
+    std::istream nonSeekableStream(&buffer);
+    std::istream& is = seekable ? static_cast<std::istream&>(seekableStream) : nonSeekableStream;
+    if (seekable)
+        is.seekg(static_cast<std::streamoff>(entry));
+    if (exceptions)
+        is.exceptions(std::ios::failbit | std::ios::badbit);
+    SColourRead read{before, false, false};
+    try
+    {
+        is >> read.colour;
+    }
+    catch (const std::ios_base::failure&)
+    {
+        read.threw = true;
+    }
     if (is.bad())
         fail("the colour reader left the stream bad");
-    if (is.fail() && colour != before)
-        fail("a failed colour read changed the colour");
     if (!(is.flags() & std::ios::hex))
         fail("the colour reader did not leave the hexadecimal base");
+    read.failed = is.fail();
+    return read;
+}
+
+// The colour reader never seeks: it reads alike from a stream that cannot,
+// and with exceptions it throws exactly when it fails.
+void checkColourReader(const std::string& text, std::size_t entry)
+{
+    const CHmiColor before(0x12, 0x34, 0x56, 0x78);
+    const SColourRead plain = readColour(text, entry, before, true, false);
+    if (plain.failed && plain.colour != before)
+        fail("a failed colour read changed the colour");
+    const SColourRead throwing = readColour(text, entry, before, true, true);
+    if (throwing.threw != plain.failed || throwing.colour != plain.colour)
+        fail("a colour read with exceptions enabled differs from one without");
+    const SColourRead fromStart = readColour(text, 0, before, true, false);
+    const SColourRead pipe = readColour(text, 0, before, false, false);
+    if (pipe.failed != fromStart.failed || pipe.colour != fromStart.colour)
+        fail("a colour read on a stream that cannot seek differs from one on a string stream");
 }
 
 float floatFrom(const std::uint8_t* bytes)
@@ -182,6 +340,11 @@ void checkRoundTrip(const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2)
@@ -221,6 +384,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("the box reader changed the box although no token was found");
     }
     checkColourReader(text, entry);
+
+    checkStreamKinds(text, entry, glm::vec3(7.5f, -7.5f, 3.25f));
+    checkStreamKinds(text, entry, glm::vec4(7.5f, -7.5f, 3.25f, 1.0f));
+    checkStreamKinds(text, entry, glm::mat3(7.5f));
+    checkStreamKinds(text, entry, glm::mat4(7.5f));
+    {
+        CHmiAxisAlignedBoundingBox sentinel;
+        sentinel.setMinimum(glm::vec3(7.5f));
+        sentinel.setMaximum(glm::vec3(-7.5f));
+        checkStreamKinds(text, entry, sentinel);
+    }
 
     // All readers chained on one stream, as callers do.
     {

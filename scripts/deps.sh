@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those that are missing.
-# Usage: scripts/deps.sh GROUP...   (groups: build test bench arm fuzz lint package)
+# Usage: scripts/deps.sh GROUP...   (groups: build test bench arm fuzz fuzz32 lint package)
 set -euo pipefail
 
 pkgs=()
@@ -11,6 +11,7 @@ for group in "$@"; do
     bench) pkgs+=(libbenchmark-dev llvm-14-dev libabsl-dev libeigen3-dev libsigc++-3.0-dev gnuplot-nox pkg-config python3) ;;
     arm)   pkgs+=(g++-arm-linux-gnueabihf qemu-user googletest) ;;
     fuzz)  pkgs+=(clang-14 libclang-rt-14-dev) ;;
+    fuzz32) pkgs+=(clang-14 libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev linux-libc-dev) ;;
     lint)  pkgs+=(clang-format-14 clang-tidy-14) ;;
     package) pkgs+=(pkg-config) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
