@@ -374,6 +374,8 @@ TEST_F(CHmiAxisAlignedBoundingBoxRay, UnitBox)
         {"zero direction, origin outside", {2.0f, 0.5f, 0.5f}, {0.0f, 0.0f, 0.0f}, false, 0.0f},
         {"negative zero counts as zero", {0.5f, 0.5f, 0.5f}, {-0.0f, -0.0f, -0.0f}, true, -kInf},
         {"tiny component is divided by", {0.5f, 0.5f, -1.0f}, {0.0f, 0.0f, 1e-30f}, true, 1.0f / 1e-30f},
+        {"far tinier component is divided by", {0.5f, 0.5f, -1.0f}, {0.0f, 0.0f, 1e-35f}, true, 1.0f / 1e-35f},
+        {"subnormal component: entry at infinity", {0.5f, 0.5f, -1.0f}, {0.0f, 0.0f, 1e-40f}, true, kInf},
         {"entering from the far side", {2.0f, 0.5f, 0.5f}, {-1.0f, 0.0f, 0.0f}, true, 1.0f},
         {"x parallel, entry found on y", {0.5f, -1.0f, 0.5f}, {0.0f, 1.0f, 0.0f}, true, 1.0f},
         {"x parallel, box behind on y", {0.5f, 2.0f, 0.5f}, {0.0f, 1.0f, 0.0f}, false, 0.0f},
