@@ -75,26 +75,34 @@ struct SetOps<CVectorSet>
 // The limit: an array that never searches. Insertion appends, a held
 // element is found at its known position, erasure drops the last element.
 // No set can do less, since no set knows where an element is without looking.
+// Nor may it touch more memory than a real set: the erase benchmark fills a
+// batch of sets, and sets of 8 KB each would pay a cache miss per set that a
+// 40-byte set never pays. No benchmark reads back the elements of more than
+// one set, so every set writes them into one shared buffer and is itself only
+// its count.
 struct CLimitArray
 {
-    Element m_items[1024];
+    inline static Element s_items[1024] = {};
     std::size_t m_count = 0;
 };
 
 template <>
 struct SetOps<CLimitArray>
 {
-    static void insert(CLimitArray& set, Element element) { set.m_items[set.m_count++] = element; }
-    static void insertHeld(CLimitArray& set, Element element, std::size_t position)
+    static void insert(CLimitArray& set, Element element)
     {
-        benchmark::DoNotOptimize(set.m_items[position] == element);
+        CLimitArray::s_items[set.m_count++] = element;
+    }
+    static void insertHeld(CLimitArray&, Element element, std::size_t position)
+    {
+        benchmark::DoNotOptimize(CLimitArray::s_items[position] == element);
     }
     static void erase(CLimitArray& set, Element) { --set.m_count; }
     template <class F>
     static void forEach(const CLimitArray& set, F&& f)
     {
         for (std::size_t i = 0; i < set.m_count; ++i)
-            f(set.m_items[i]);
+            f(CLimitArray::s_items[i]);
     }
 };
 
