@@ -26,6 +26,9 @@
 
 #include "CHmiColor.h"
 
+// The non-seekable buffer of the text-format tests.
+#include "../tests/text/TextTestSupport.h"
+
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -103,20 +106,33 @@ bool isZeroBox(const CHmiAxisAlignedBoundingBox& box)
            sameBits(box.getMaximum(), glm::vec3(0.0f));
 }
 
-// An input buffer that can be read and put back into, but neither tells nor
-// changes its position: the inherited seekoff and seekpos answer -1, like a
-// pipe's.
-class CNonSeekableBuffer : public std::streambuf
+// The stream one read runs on: a string stream at `entry`, or a stream that
+// cannot seek (textsupport::CNonSeekableBuffer) from the start of the text,
+// with or without exceptions.
+class CReadStream
 {
 public:
-    explicit CNonSeekableBuffer(std::string text) : m_text(std::move(text))
+    CReadStream(const std::string& text, std::size_t entry, bool seekable, bool exceptions)
+        : m_seekable(text),
+          m_buffer(text),
+          m_nonSeekable(&m_buffer),
+          m_stream(seekable ? static_cast<std::istream&>(m_seekable) : m_nonSeekable)
     {
-        char* begin = m_text.empty() ? nullptr : &m_text[0];
-        setg(begin, begin, begin + m_text.size());
+        if (seekable)
+            m_stream.seekg(static_cast<std::streamoff>(entry));
+        if (exceptions)
+            m_stream.exceptions(std::ios::failbit | std::ios::badbit);
     }
+    CReadStream(const CReadStream&) = delete;
+    CReadStream& operator=(const CReadStream&) = delete;
+
+    std::istream& stream() { return m_stream; }
 
 private:
-    std::string m_text;
+    std::istringstream m_seekable;
+    textsupport::CNonSeekableBuffer m_buffer;
+    std::istream m_nonSeekable;
+    std::istream& m_stream;
 };
 
 template <typename Value>
@@ -134,14 +150,8 @@ template <typename Value>
 SOutcome<Value> readOnce(const std::string& text, std::size_t entry, const Value& sentinel,
                          bool seekable, bool exceptions)
 {
-    std::istringstream seekableStream(text);
-    CNonSeekableBuffer buffer(text);
-    std::istream nonSeekableStream(&buffer);
-    std::istream& is = seekable ? static_cast<std::istream&>(seekableStream) : nonSeekableStream;
-    if (seekable)
-        is.seekg(static_cast<std::streamoff>(entry));
-    if (exceptions)
-        is.exceptions(std::ios::failbit | std::ios::badbit);
+    CReadStream source(text, entry, seekable, exceptions);
+    std::istream& is = source.stream();
     SOutcome<Value> outcome{sentinel, false, false, std::streampos()};
     try
     {
@@ -255,14 +265,8 @@ struct SColourRead
 SColourRead readColour(const std::string& text, std::size_t entry, const CHmiColor& before,
                        bool seekable, bool exceptions)
 {
-    std::istringstream seekableStream(text);
-    CNonSeekableBuffer buffer(text);
-    std::istream nonSeekableStream(&buffer);
-    std::istream& is = seekable ? static_cast<std::istream&>(seekableStream) : nonSeekableStream;
-    if (seekable)
-        is.seekg(static_cast<std::streamoff>(entry));
-    if (exceptions)
-        is.exceptions(std::ios::failbit | std::ios::badbit);
+    CReadStream source(text, entry, seekable, exceptions);
+    std::istream& is = source.stream();
     SColourRead read{before, false, false};
     try
     {

@@ -1,6 +1,7 @@
 // gfxid as its users run it: exact output, what goes to stderr, exit codes.
 // gfxid_small carries the small design of tests/registry (indices listed in
 // RegistrySmallTableTest.cpp); the shipped gfxid carries the configured one.
+#include "CScratchDirectory.h"
 #include "GfxidPrograms.h"
 
 #include <gtest/gtest.h>
@@ -413,29 +414,15 @@ const char kV13Run2[] = "eGfxIdWidget_Home|Clock\n"
 class GfxidTables : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/gfxid-tables-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        for (const std::string& file : m_files)
-            unlink(file.c_str());
-        rmdir(m_dir.c_str());
-    }
+    void SetUp() override { ASSERT_TRUE(m_scratch.ok()); }
 
     std::string file(const std::string& name, const std::string& contents)
     {
-        const std::string path = m_dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << contents;
-        m_files.push_back(path);
-        return path;
+        return m_scratch.write(name, contents);
     }
 
-    std::string m_dir;
-    std::vector<std::string> m_files;
+    CScratchDirectory m_scratch{"gfxid-tables"};
+    const std::string& m_dir = m_scratch.path();
 };
 
 } // namespace

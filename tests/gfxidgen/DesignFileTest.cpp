@@ -2,6 +2,7 @@
 // lines across buffer ends, and inputs that never end a line.
 #include "DesignFile.h"
 #include "CDesignTable.h"
+#include "CScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -22,31 +23,15 @@ namespace
 class DesignFile : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/gfxdesign-file-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        for (const std::string& file : m_files)
-        {
-            ::unlink(file.c_str());
-        }
-        ::rmdir(m_dir.c_str());
-    }
+    void SetUp() override { ASSERT_TRUE(m_scratch.ok()); }
 
     std::string write(const std::string& name, const std::string& contents)
     {
-        const std::string path = m_dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << contents;
-        m_files.push_back(path);
-        return path;
+        return m_scratch.write(name, contents);
     }
 
-    std::string m_dir;
-    std::vector<std::string> m_files;
+    CScratchDirectory m_scratch{"gfxdesign-file-test"};
+    const std::string& m_dir = m_scratch.path();
 };
 
 } // namespace
