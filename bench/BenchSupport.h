@@ -17,6 +17,15 @@ namespace benchsupport
 
 constexpr std::uint32_t kSeed = 20240517u;
 
+// Makes `value` count as used, so that the compiler computes it, and counts
+// every memory write before as visible: Google Benchmark's DoNotOptimize, for
+// the code that also builds without that library.
+template <class T>
+inline void keep(const T& value)
+{
+    asm volatile("" : : "r,m"(value) : "memory");
+}
+
 // `count` distinct heap objects, allocated one by one and handed out in a
 // shuffled order, as the listeners of a real observable come from all over
 // the heap. Never released (see newCountingObserver()).

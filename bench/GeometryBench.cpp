@@ -3,7 +3,7 @@
 // operations and the limit lines are out-of-line calls into other sources;
 // Eigen is header-only and inlines, as it would in a caller.
 #include "BenchLimits.h"
-#include "BenchSupport.h"
+#include "GeometryInputs.h"
 
 #include "ravelin/CHmiAxisAlignedBoundingBox.h"
 #include "ravelin/CHmiPlane.h"
@@ -20,86 +20,17 @@
 namespace
 {
 
-const glm::vec3 kBoxMin(-1.0f, -0.5f, -2.0f);
-const glm::vec3 kBoxMax(1.0f, 1.5f, 0.25f);
-
-struct SRay
-{
-    glm::vec3 origin;
-    glm::vec3 direction;
-};
+using benchgeometry::kBoxMax;
+using benchgeometry::kBoxMin;
+using benchgeometry::planeCases;
+using benchgeometry::points;
+using benchgeometry::rays;
+using benchgeometry::SPlaneCase;
+using benchgeometry::SRay;
 
 Eigen::Vector3f toEigen(const glm::vec3& v)
 {
     return Eigen::Vector3f(v.x, v.y, v.z);
-}
-
-// 1024 rays from origins around the box in random directions, exactly half of
-// them meeting it, in a shuffled order so that the branch predictor cannot
-// learn the pattern.
-const std::vector<SRay>& rays()
-{
-    static const std::vector<SRay> result = [] {
-        std::mt19937 rng(benchsupport::kSeed);
-        std::uniform_real_distribution<float> coordinate(-4.0f, 4.0f);
-        std::normal_distribution<float> gaussian;
-        std::vector<SRay> hits;
-        std::vector<SRay> misses;
-        while (hits.size() < 512 || misses.size() < 512)
-        {
-            SRay ray{{coordinate(rng), coordinate(rng), coordinate(rng)},
-                     {gaussian(rng), gaussian(rng), gaussian(rng)}};
-            const bool hit =
-                benchlimits::raySlab(kBoxMin, kBoxMax, ray.origin, ray.direction, nullptr);
-            std::vector<SRay>& bucket = hit ? hits : misses;
-            if (bucket.size() < 512)
-                bucket.push_back(ray);
-        }
-        std::vector<SRay> all(hits);
-        all.insert(all.end(), misses.begin(), misses.end());
-        std::shuffle(all.begin(), all.end(), rng);
-        return all;
-    }();
-    return result;
-}
-
-const std::vector<glm::vec3>& points()
-{
-    static const std::vector<glm::vec3> result = [] {
-        std::mt19937 rng(benchsupport::kSeed);
-        std::uniform_real_distribution<float> coordinate(-100.0f, 100.0f);
-        std::vector<glm::vec3> all(1024);
-        for (glm::vec3& p : all)
-            p = glm::vec3(coordinate(rng), coordinate(rng), coordinate(rng));
-        return all;
-    }();
-    return result;
-}
-
-struct SPlaneCase
-{
-    glm::vec3 normal; // not of unit length
-    float distance;
-    glm::vec3 first;
-    glm::vec3 second;
-};
-
-const std::vector<SPlaneCase>& planeCases()
-{
-    static const std::vector<SPlaneCase> result = [] {
-        std::mt19937 rng(benchsupport::kSeed);
-        std::uniform_real_distribution<float> coordinate(-10.0f, 10.0f);
-        std::vector<SPlaneCase> all(1024);
-        for (SPlaneCase& c : all)
-        {
-            c.normal = glm::vec3(coordinate(rng), coordinate(rng), coordinate(rng));
-            c.distance = coordinate(rng);
-            c.first = glm::vec3(coordinate(rng), coordinate(rng), coordinate(rng));
-            c.second = glm::vec3(coordinate(rng), coordinate(rng), coordinate(rng));
-        }
-        return all;
-    }();
-    return result;
 }
 
 // One operation per element of `items`, cycling; per_iter says how many.

@@ -4,7 +4,7 @@
 // largest type (eGfxIdParameter) in a shuffled order, from the caller's own
 // copies of the texts, so that the registry cannot win by pointer identity.
 #include "BenchLimits.h"
-#include "BenchSupport.h"
+#include "RegistryInputs.h"
 
 #include "ravelin/CGfxIdentifierRegistry.h"
 #include "ravelin/GfxIdentifiers.h"
@@ -29,71 +29,12 @@ namespace
 {
 
 using CRegistry = CGfxIdentifierRegistry;
-using CBareNameMap =
-    boost::unordered_map<const char*, std::uint32_t, CRegistry::ihash, CRegistry::iequal_to>;
+using benchregistry::CBareNameMap;
 using CBareIdMap = boost::unordered_map<unsigned int, const char*>;
-
-const char* const kLookupType = "eGfxIdParameter";
-const std::size_t kNameLength = 53;
-
-struct SStaticName
-{
-    const char* name; // into the table, past the prefix and '_'
-    std::uint32_t id;
-};
-
-std::vector<SStaticName> staticNamesOf(const char* prefix)
-{
-    const std::size_t length = std::strlen(prefix);
-    std::vector<SStaticName> names;
-    const std::uint32_t count = GfxIdentifiers::getStaticParameterIdCount();
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const char* entry = GfxIdentifiers::getStaticParameterString(i);
-        if (std::strlen(entry) > length && std::memcmp(entry, prefix, length) == 0 &&
-            entry[length] == '_')
-            names.push_back({entry + length + 1, i});
-    }
-    return names;
-}
-
-// The inputs of the lookup benchmarks, made once.
-struct SLookupData
-{
-    std::vector<SStaticName> statics;
-    std::vector<std::string> hits;   // copies, shuffled
-    std::vector<std::string> misses; // the hits with one byte appended
-    std::vector<std::uint32_t> ids;  // the hits' ids, in the same order
-    std::string hit53;               // one name of 53 characters (or the nearest)
-
-    static const SLookupData& instance()
-    {
-        static const SLookupData data = [] {
-            SLookupData d;
-            d.statics = staticNamesOf(kLookupType);
-            std::vector<SStaticName> shuffled = d.statics;
-            std::mt19937 rng(benchsupport::kSeed);
-            std::shuffle(shuffled.begin(), shuffled.end(), rng);
-            std::size_t bestDistance = SIZE_MAX;
-            for (const SStaticName& s : shuffled)
-            {
-                d.hits.emplace_back(s.name);
-                d.misses.emplace_back(std::string(s.name) + "~");
-                d.ids.push_back(s.id);
-                const std::size_t length = std::strlen(s.name);
-                const std::size_t distance =
-                    length > kNameLength ? length - kNameLength : kNameLength - length;
-                if (distance < bestDistance)
-                {
-                    bestDistance = distance;
-                    d.hit53 = s.name;
-                }
-            }
-            return d;
-        }();
-        return data;
-    }
-};
+using benchregistry::scanInto;
+using benchregistry::SLookupData;
+using benchregistry::SStaticName;
+using benchregistry::staticNamesOf;
 
 // The peers, each filled with the same static names and ids.
 struct SPeers
@@ -363,32 +304,6 @@ void construct(benchmark::State& state, const std::vector<const char*>& prefixes
         names += staticNamesOf(prefix).size();
     state.counters["names"] = static_cast<double>(names);
     state.counters["per_iter"] = 1;
-}
-
-// The cheapest exact form of the membership test: strncmp stops at the
-// entry's NUL, so an entry no longer than the prefix fails without a strlen.
-bool belongs(const char* entry, const char* prefix, std::size_t length)
-{
-    return std::strncmp(entry, prefix, length) == 0 && entry[length] == '_';
-}
-
-// Scans the table once per prefix, as the registry does, and hands each name
-// of the prefix's type with its id to `insert`.
-template <class Insert>
-void scanInto(const std::vector<const char*>& prefixes, Insert insert)
-{
-    const std::uint32_t count = GfxIdentifiers::getStaticParameterIdCount();
-    for (std::size_t p = 0; p < prefixes.size(); ++p)
-    {
-        const char* prefix = prefixes[p];
-        const std::size_t length = std::strlen(prefix);
-        for (std::uint32_t i = 0; i < count; ++i)
-        {
-            const char* entry = GfxIdentifiers::getStaticParameterString(i);
-            if (belongs(entry, prefix, length))
-                insert(p, entry + length + 1, i);
-        }
-    }
 }
 
 template <class Map>

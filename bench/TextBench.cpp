@@ -4,7 +4,7 @@
 // peers are what a caller would write by hand on the same streams; the
 // others (snprintf, to_chars, strtof, from_chars) work on plain buffers and
 // show what the text costs without a stream at all.
-#include "BenchSupport.h"
+#include "TextInputs.h"
 
 #include "ravelin/CHmiAxisAlignedBoundingBox.h"
 #include "ravelin/HmiMathStreams.h"
@@ -27,72 +27,18 @@
 namespace
 {
 
-// A value's components, flat, in the order the bracketed form writes them.
-struct SValue
-{
-    const char* name;
-    int components;
-    int groups; // inner tokens (0: the value is one vector token)
-};
-
-const SValue kMat4{"mat4", 16, 4};
-const SValue kVec3{"vec3", 3, 0};
-const SValue kBox{"box", 6, 2};
-
-std::vector<float> randomComponents(int count)
-{
-    std::mt19937 rng(benchsupport::kSeed);
-    std::uniform_real_distribution<float> value(-1000.0f, 1000.0f);
-    std::vector<float> components(static_cast<std::size_t>(count));
-    for (float& c : components)
-        c = value(rng);
-    return components;
-}
-
-glm::mat4 makeMat4()
-{
-    const auto c = randomComponents(16);
-    glm::mat4 m;
-    for (int i = 0; i < 16; ++i)
-        m[i / 4][i % 4] = c[static_cast<std::size_t>(i)];
-    return m;
-}
-
-glm::vec3 makeVec3()
-{
-    const auto c = randomComponents(3);
-    return glm::vec3(c[0], c[1], c[2]);
-}
-
-CHmiAxisAlignedBoundingBox makeBox()
-{
-    const auto c = randomComponents(6);
-    CHmiAxisAlignedBoundingBox box;
-    box.setMinimum(glm::vec3(c[0], c[1], c[2]));
-    box.setMaximum(glm::vec3(c[3], c[4], c[5]));
-    return box;
-}
-
-// The hand-written stream writer: the same characters, one insertion each.
-void writeFlat(std::ostream& os, const float* c, const SValue& value)
-{
-    os << '[';
-    const int perGroup = value.groups == 0 ? value.components : value.components / value.groups;
-    for (int g = 0; g < (value.groups == 0 ? 1 : value.groups); ++g)
-    {
-        if (value.groups != 0)
-            os << '[';
-        for (int i = 0; i < perGroup; ++i)
-        {
-            if (i != 0)
-                os << ' ';
-            os << c[g * perGroup + i];
-        }
-        if (value.groups != 0)
-            os << ']';
-    }
-    os << ']';
-}
+using benchtext::kBox;
+using benchtext::kMat4;
+using benchtext::kVec3;
+using benchtext::makeBox;
+using benchtext::makeMat4;
+using benchtext::makeVec3;
+using benchtext::packedColour;
+using benchtext::randomComponents;
+using benchtext::readFlat;
+using benchtext::SValue;
+using benchtext::unpackedColour;
+using benchtext::writeFlat;
 
 // The same text into a buffer, with snprintf("%g") or to_chars.
 template <class Number>
@@ -220,25 +166,6 @@ const char* numberFromChars(const char* p, const char* end, float& out)
     return std::from_chars(p, end, out).ptr;
 }
 
-// What a caller writes on a stream by hand: skip to each '[' of a vector,
-// then extract the components.
-void readFlat(std::istream& is, float* out, const SValue& value)
-{
-    const int groups = value.groups == 0 ? 1 : value.groups;
-    const int perGroup = value.components / groups;
-    if (value.groups != 0)
-        is.ignore(std::numeric_limits<std::streamsize>::max(), '[');
-    for (int g = 0; g < groups; ++g)
-    {
-        is.ignore(std::numeric_limits<std::streamsize>::max(), '[');
-        for (int i = 0; i < perGroup; ++i)
-            is >> out[g * perGroup + i];
-        is.ignore(std::numeric_limits<std::streamsize>::max(), ']');
-    }
-    if (value.groups != 0)
-        is.ignore(std::numeric_limits<std::streamsize>::max(), ']');
-}
-
 template <class Read>
 void readFromStream(benchmark::State& state, const std::string& text, Read read)
 {
@@ -295,22 +222,6 @@ void registerReaders(const SValue& value, const T& subject)
                                      }
                                      state.counters["per_iter"] = 1;
                                  });
-}
-
-// The colour as the one number its text is.
-std::uint32_t packedColour(const CHmiColor& colour)
-{
-    return (static_cast<std::uint32_t>(colour.channel(0)) << 24) |
-           (static_cast<std::uint32_t>(colour.channel(1)) << 16) |
-           (static_cast<std::uint32_t>(colour.channel(2)) << 8) |
-           static_cast<std::uint32_t>(colour.channel(3));
-}
-
-CHmiColor unpackedColour(std::uint32_t packed)
-{
-    return CHmiColor(static_cast<std::uint8_t>(packed >> 24),
-                     static_cast<std::uint8_t>(packed >> 16),
-                     static_cast<std::uint8_t>(packed >> 8), static_cast<std::uint8_t>(packed));
 }
 
 // Eight lower-case hexadecimal digits, as the stream writes them.

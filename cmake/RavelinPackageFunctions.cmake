@@ -6,7 +6,9 @@
 # NOTE: a program links exactly one library of ravelin: the shipped
 # ravelin::ravelin or one variant made here, never both. Each holds its own
 # registries and its own table; two in one process would hand out conflicting
-# ids for the same names.
+# ids for the same names. Every library of ravelin carries its name in the
+# compatible interface property RAVELIN_LIBRARY, so a target whose link
+# closure holds two of them fails at generate time (_ravelin_name_library).
 
 # The linker version script beside this file (RavelinExports.map), in the
 # source tree and in the installed package alike. A global property, so that
@@ -25,21 +27,72 @@ function(_ravelin_link_exports_map target)
     endif()
 endfunction()
 
-# ravelin_generate_id_table(<out-var> NAME <name> DESIGN_FILES <file>...)
+# _ravelin_name_library(<target> <name>)
 #
-# Adds a build rule that runs gfxidgen on the design files (one sorted run
-# each, in the order given; relative paths are taken from the current source
-# directory) and sets <out-var> to the generated C++ source of the table. The
-# rule reruns when a design file or the generator changes.
+# Names the library of ravelin <target> <name> for the check that a program
+# links one library of ravelin only. CMake itself refuses two different
+# values of a compatible interface property in one link closure, but its
+# message names only the second library and the consumer; the definition
+# below then makes a second error whose text names the consumer and both
+# libraries: evaluated for the consumer, $<TARGET_PROPERTY:RAVELIN_LIBRARY>
+# is the value agreed from its first library of ravelin, and a library that
+# is not that one asks for a property of a target that does not exist, whose
+# name is the message (in the characters a target name may hold). When the
+# consumer links one library only, the definition is empty.
+function(_ravelin_name_library target name)
+    get_target_property(previous ${target} _RAVELIN_LIBRARY_CHECK)
+    if(previous)
+        get_target_property(definitions ${target} INTERFACE_COMPILE_DEFINITIONS)
+        list(REMOVE_ITEM definitions "${previous}")
+        set_property(TARGET ${target} PROPERTY INTERFACE_COMPILE_DEFINITIONS "${definitions}")
+    endif()
+    set(check "$<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:RAVELIN_LIBRARY>,${name}>>:$<TARGET_PROPERTY:ravelin:_$<TARGET_PROPERTY:NAME>_links_two_libraries_of_ravelin:_$<TARGET_PROPERTY:RAVELIN_LIBRARY>_and_${name}._A_program_links_one_only,RAVELIN_LIBRARY>>")
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS "${check}")
+    set_target_properties(${target} PROPERTIES
+        INTERFACE_RAVELIN_LIBRARY "${name}"
+        COMPATIBLE_INTERFACE_STRING RAVELIN_LIBRARY
+        _RAVELIN_LIBRARY_CHECK "${check}")
+endfunction()
+
+# ravelin_generate_id_table(<out-var> NAME <name> DESIGN_FILES <file>...
+#                           [BASELINE_DUMP <file> [ON_CHANGE FATAL_ERROR|WARNING]])
+#
+# Adds a build rule that runs gfxidgen on the design files (one run each, in
+# the order given; gfxidgen sorts each; relative paths are taken from the
+# current source directory) and sets <out-var> to the generated C++ source of
+# the table. The rule reruns when a design file, the baseline, the generator
+# or its options change (the list of files, ON_CHANGE). A design file that
+# does not exist stops the configure step.
+#
+# BASELINE_DUMP names a committed dump of the ids (the format `gfxid dump`
+# writes; docs/design-data.md): after reading the design, gfxidgen compares
+# its table with it. A name that moved to another id, or was removed, fails
+# the build with the listing of the changes (ON_CHANGE FATAL_ERROR, the
+# default; no table is written) or warns and writes the table (ON_CHANGE
+# WARNING). Added names pass. A baseline that is missing or malformed fails
+# the build. The target <name>_refresh_baseline rewrites the baseline from the
+# design files; the failure message gives the command.
 #
 # The generator is RAVELIN_GFXIDGEN_EXECUTABLE when that is set, otherwise
-# ravelin::gfxidgen (the one this build makes, or the installed one). A cross-built package carries no generator, as
-# it would not run on the build host: set RAVELIN_GFXIDGEN_EXECUTABLE to a host
-# build of it then.
+# ravelin::gfxidgen (the one this build makes, or the installed one). A
+# cross-built package carries no generator, as it would not run on the build
+# host: set RAVELIN_GFXIDGEN_EXECUTABLE to a host build of it then.
 function(ravelin_generate_id_table out_var)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "NAME" "DESIGN_FILES")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "NAME;BASELINE_DUMP;ON_CHANGE" "DESIGN_FILES")
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "ravelin_generate_id_table: unexpected arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
     if(NOT ARG_NAME OR NOT ARG_DESIGN_FILES)
         message(FATAL_ERROR "ravelin_generate_id_table: NAME and DESIGN_FILES are required")
+    endif()
+    if(DEFINED ARG_ON_CHANGE AND NOT DEFINED ARG_BASELINE_DUMP)
+        message(FATAL_ERROR "ravelin_generate_id_table(NAME ${ARG_NAME}): ON_CHANGE needs BASELINE_DUMP")
+    endif()
+    if(NOT DEFINED ARG_ON_CHANGE)
+        set(ARG_ON_CHANGE FATAL_ERROR)
+    elseif(NOT ARG_ON_CHANGE MATCHES "^(FATAL_ERROR|WARNING)$")
+        message(FATAL_ERROR "ravelin_generate_id_table(NAME ${ARG_NAME}): ON_CHANGE is FATAL_ERROR "
+            "or WARNING, not '${ARG_ON_CHANGE}'")
     endif()
     if(RAVELIN_GFXIDGEN_EXECUTABLE)
         set(generator "${RAVELIN_GFXIDGEN_EXECUTABLE}")
@@ -53,36 +106,88 @@ function(ravelin_generate_id_table out_var)
     set(files "")
     foreach(file IN LISTS ARG_DESIGN_FILES)
         cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+        if(NOT EXISTS "${file}")
+            message(FATAL_ERROR "ravelin_generate_id_table(NAME ${ARG_NAME}): the design file "
+                "${file} does not exist")
+        elseif(IS_DIRECTORY "${file}")
+            message(FATAL_ERROR "ravelin_generate_id_table(NAME ${ARG_NAME}): the design file "
+                "${file} is a directory")
+        endif()
         list(APPEND files "${file}")
     endforeach()
+
+    set(check "")
+    set(depends ${files} "${generator}")
+    if(DEFINED ARG_BASELINE_DUMP)
+        set(baseline "${ARG_BASELINE_DUMP}")
+        cmake_path(ABSOLUTE_PATH baseline BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+        set(refresh_target "${ARG_NAME}_refresh_baseline")
+        add_custom_target(${refresh_target}
+            COMMAND "${generator}" --dump -o "${baseline}" ${files}
+            DEPENDS ${files} "${generator}"
+            COMMENT "Refreshing the id baseline ${baseline} of identifier table ${ARG_NAME}"
+            VERBATIM)
+        set(check --baseline "${baseline}"
+            --baseline-refresh "cmake --build \"${CMAKE_BINARY_DIR}\" --target ${refresh_target}")
+        if(ARG_ON_CHANGE STREQUAL "WARNING")
+            list(APPEND check --baseline-warn)
+        endif()
+    endif()
+
     set(output "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}.cpp")
+    if(DEFINED ARG_BASELINE_DUMP)
+        # The baseline reconfigures when it changes, appears or goes. While
+        # it is missing the rule cannot depend on it, so the table of an
+        # earlier build goes instead: the rule then runs at every build and
+        # fails with gfxidgen's message, which names the refresh target, until
+        # the baseline is there.
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${baseline}")
+        if(EXISTS "${baseline}")
+            list(APPEND depends "${baseline}")
+        else()
+            file(REMOVE "${output}")
+        endif()
+    endif()
+    list(JOIN ARG_DESIGN_FILES ", " shown)
     add_custom_command(
         OUTPUT "${output}"
-        COMMAND "${generator}" -o "${output}" ${files}
-        DEPENDS ${files} "${generator}"
-        COMMENT "Generating identifier table ${ARG_NAME} from ${ARG_DESIGN_FILES}"
+        COMMAND "${generator}" ${check} -o "${output}" ${files}
+        DEPENDS ${depends}
+        COMMENT "Generating identifier table ${ARG_NAME} from ${shown}"
         VERBATIM)
     set(${out_var} "${output}" PARENT_SCOPE)
 endfunction()
 
-# ravelin_add_library_variant(<name> STATIC|SHARED <table-source> [PLATFORM <target>])
+# ravelin_add_library_variant(<name> STATIC|SHARED <table-source> [PLATFORM <target>]
+#                             [VERSION <version>] [SOVERSION <soversion>])
 #
 # A library made of ravelin's installed objects (ravelin::core, the same ones
 # the shipped libravelin is made of) and one identifier table. Consumers of
-# <name> get ravelin's headers, Boost and glm.
+# <name> get ravelin's headers, Boost and glm. A target links one library of
+# ravelin only: linking <name> and ravelin::ravelin, or two variants, into
+# one target fails at generate time.
 #
 # PLATFORM names the target that provides the platform's diagnostics and trace
 # services (HmiAssertComment, printStrF, dumpBacktrace, the ZRK_ trace calls)
 # and their headers; the default is the stand-in, ravelin::platform. On the
 # unit, name the platform's own library here: the objects were compiled against
 # the stand-in's headers, so its declarations must match those.
+#
+# VERSION and SOVERSION set those properties of a SHARED variant: the file is
+# then lib<name>.so.<version> and its soname lib<name>.so.<soversion> (one
+# given alone stands for both, as in CMake). Without them the variant has no
+# version and no soname: the file and what programs record is lib<name>.so.
 function(ravelin_add_library_variant name type table_source)
-    cmake_parse_arguments(PARSE_ARGV 3 ARG "" "PLATFORM" "")
+    cmake_parse_arguments(PARSE_ARGV 3 ARG "" "PLATFORM;VERSION;SOVERSION" "")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "ravelin_add_library_variant: unexpected arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
     if(NOT type MATCHES "^(STATIC|SHARED)$")
         message(FATAL_ERROR "ravelin_add_library_variant: type must be STATIC or SHARED, not '${type}'")
+    endif()
+    if((DEFINED ARG_VERSION OR DEFINED ARG_SOVERSION) AND NOT type STREQUAL "SHARED")
+        message(FATAL_ERROR "ravelin_add_library_variant(${name}): VERSION and SOVERSION are for a "
+            "SHARED variant; a STATIC one has neither")
     endif()
     if(NOT ARG_PLATFORM)
         set(ARG_PLATFORM ravelin::platform)
@@ -95,7 +200,14 @@ function(ravelin_add_library_variant name type table_source)
     # The table is compiled like the objects: hidden unless marked RAVELIN_API.
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_EXTENSIONS OFF
         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    if(DEFINED ARG_VERSION)
+        set_target_properties(${name} PROPERTIES VERSION "${ARG_VERSION}")
+    endif()
+    if(DEFINED ARG_SOVERSION)
+        set_target_properties(${name} PROPERTIES SOVERSION "${ARG_SOVERSION}")
+    endif()
     if(type STREQUAL "SHARED")
         _ravelin_link_exports_map(${name})
     endif()
+    _ravelin_name_library(${name} "${name}")
 endfunction()

@@ -475,6 +475,12 @@ void checkLine(const CHmiPlane& plane, const glm::vec3& first, const glm::vec3& 
             std::fabs(dir[axis]) * tError +
             8.0 * FLT_EPSILON * (std::fabs(first[axis]) + std::fabs(t * dir[axis])) +
             std::numeric_limits<float>::denorm_min();
+        // Where the envelope reaches past the largest float, the rounding
+        // may carry the point to infinity: a cancelling numerator over a
+        // small denominator gives a t whose float error, times a long
+        // direction, exceeds the float range.
+        if (std::fabs(expected) + bound > static_cast<double>(FLT_MAX))
+            continue;
         if (!(std::fabs(result[axis] - expected) <= bound))
             fail("the point is " + text(result) + ", reference axis " + std::to_string(axis) + " " +
                  std::to_string(expected) + line);

@@ -19,11 +19,14 @@
 // order the library notifies them, and the model follows because it reacts
 // to each call as it happens.
 //
-// NOTE: a trigger from inside a pass of the same observable (a nested pass)
-// may be skipped if the library reports it, whatever the reason it gives;
-// the target asks for at most s_maxActionsPerStep actions per step, so a
-// library that bounds nested passes more generously than that is never seen
-// to skip. Passes nest at most s_maxActingDepth deep here.
+// Triggers from inside a pass of the same observable follow the budget of
+// nested passes that CGfxDataObservable.h documents: all but the last of
+// s_maxNestedPasses run at once, every later one is coalesced into the last,
+// which the outermost pass must run once its own walk has notified every
+// listener, and a trigger from inside that last pass is skipped with one
+// report. A step may take more actions than the budget holds, so the target
+// reaches the owed pass and the skip. Listeners act at most s_maxActingDepth
+// deep here.
 #include "ravelin/CGfxDataObservable.h"
 
 #include "HmiPlatformSeam.h"
@@ -47,12 +50,14 @@ constexpr unsigned int s_listenerCount = 6;
 // Notifications that act, nested: enough to reach nested passes, copies made
 // inside passes and transfers during walks, small enough to stay fast.
 constexpr unsigned int s_maxActingDepth = 3;
-// Actions taken from inside notifications during one step.
-constexpr unsigned int s_maxActionsPerStep = 8;
+// Actions taken from inside notifications during one step: enough for the
+// nested passes of a whole budget and a trigger after it.
+constexpr unsigned int s_maxActionsPerStep = 2 * CGfxDataObservable::s_maxNestedPasses + 8;
 
 const std::string s_guardReport = "m_listenersGuard == false";
 const std::string s_loopReport = "!m_loopGuard";
 const std::string s_loopBacktrace = "ASSERTION FAILED: !m_loopGuard";
+const std::string s_skipReport = "m_nestedPasses < s_maxNestedPasses";
 const std::string s_freezeLimitReport = "m_frozen < std::numeric_limits<Int8>::max()";
 const std::string s_unfreezeReport = "m_frozen > 0";
 
@@ -91,6 +96,13 @@ struct SModel
     bool pending = false;
     bool loopGuard = false;
     bool listenersGuard = false;
+    // The budget of the running outermost pass: nested passes run at once,
+    // whether the last one is owed, whether it runs, and whether a trigger
+    // from inside it has been reported.
+    unsigned int nestedPasses = 0;
+    bool owedPass = false;
+    bool inOwedPass = false;
+    bool skipReported = false;
 };
 
 enum EFrame
@@ -121,8 +133,8 @@ struct SFrame
     std::vector<hmiplatform::AssertReport> reports;
     int backtraces = 0;
     bool owesTrigger = false; // an unfreeze that must call trigger()
-    bool nestedPass = false;  // a pass begun while one of the same runs
     bool pass = false;        // a trigger that runs a pass
+    bool owesPass = false;    // an outermost pass that must run the owed pass
     // What a pass or a walk found and puts back.
     bool savedLoopGuard = false;
     bool savedListenersGuard = false;
@@ -171,36 +183,23 @@ SFrame pop(EFrame kind)
     s_frames.pop_back();
 
     int missing = 0;
-    int made = 0;
     for (const auto& entry : frame.notifications)
-    {
         missing += entry.second;
-        made += entry.second == 0 ? 1 : 0;
-    }
     std::multiset<std::string> reports;
-    std::size_t otherTriggerReports = 0;
     for (const hmiplatform::AssertReport& report : frame.reports)
     {
         if (frame.expectedReports.count(report.expression) > reports.count(report.expression))
             reports.insert(report.expression);
-        else if (frame.nestedPass && report.function == "trigger")
-            ++otherTriggerReports;
         else
             fail(std::string(frameName(kind)) + " made the unexpected report " + report.expression +
                  " in " + report.function);
     }
-    // A nested pass that the library skips with a report notifies nobody;
-    // whether the loop report comes first is then the library's choice.
-    const bool skipped = frame.nestedPass && otherTriggerReports != 0 && made == 0;
-    if (otherTriggerReports != 0 && !skipped)
-        fail("a nested pass was reported as skipped but notified listeners");
-    if (missing != 0 && !skipped)
+    if (missing != 0)
         fail(std::string(frameName(kind)) + " left " + std::to_string(missing) +
              " notifications out");
-    std::multiset<std::string> expected = frame.expectedReports;
-    if (skipped && reports.count(s_loopReport) == 0)
-        expected.erase(s_loopReport);
-    if (reports != expected)
+    if (frame.owesPass)
+        fail("the outermost pass ended without the owed nested pass");
+    if (reports != frame.expectedReports)
         fail(std::string(frameName(kind)) + " left out a report it must make");
     if (frame.backtraces != static_cast<int>(reports.count(s_loopReport)))
         fail(std::string(frameName(kind)) + " wrote " + std::to_string(frame.backtraces) +
@@ -291,6 +290,29 @@ void CObservable::unregisterListener(IGfxDataObserver* listener)
     pop(eUnregister);
 }
 
+// The frame of the outermost pass of `observable` that is running.
+SFrame& outermostPassOf(const CGfxDataObservable* observable)
+{
+    for (auto frame = s_frames.rbegin(); frame != s_frames.rend(); ++frame)
+    {
+        if (frame->kind == eTrigger && frame->observable == observable && frame->pass &&
+            !frame->savedLoopGuard)
+            return *frame;
+    }
+    fail("a nested pass without an outermost pass");
+}
+
+void startPass(SFrame& frame, SModel& model)
+{
+    frame.pass = true;
+    frame.savedLoopGuard = model.loopGuard;
+    frame.savedListenersGuard = model.listenersGuard;
+    model.loopGuard = true;
+    model.listenersGuard = true;
+    for (IGfxDataObserver* listener : model.listeners)
+        frame.notifications[listener] = 1;
+}
+
 void CObservable::trigger() const
 {
     checkCaller(this, nullptr, eTrigger);
@@ -298,21 +320,35 @@ void CObservable::trigger() const
     SModel& model = modelOf(this);
     if (model.frozen != 0)
         model.pending = true;
-    else
+    else if (!model.loopGuard)
     {
-        if (model.loopGuard)
-        {
-            frame.expectedReports.insert(s_loopReport);
-            frame.nestedPass = true;
-        }
-        frame.pass = true;
-        frame.savedLoopGuard = model.loopGuard;
-        frame.savedListenersGuard = model.listenersGuard;
-        model.loopGuard = true;
-        model.listenersGuard = true;
-        for (IGfxDataObserver* listener : model.listeners)
-            frame.notifications[listener] = 1;
+        model.nestedPasses = 0;
+        model.owedPass = false;
+        model.inOwedPass = false;
+        model.skipReported = false;
+        startPass(frame, model);
     }
+    else if (model.inOwedPass)
+    {
+        if (!model.skipReported)
+            frame.expectedReports.insert(s_skipReport);
+        model.skipReported = true;
+    }
+    else if (!model.owedPass)
+    {
+        frame.expectedReports.insert(s_loopReport);
+        if (model.nestedPasses + 1 < CGfxDataObservable::s_maxNestedPasses)
+        {
+            ++model.nestedPasses;
+            startPass(frame, model);
+        }
+        else
+        {
+            model.owedPass = true;
+            outermostPassOf(this).owesPass = true;
+        }
+    }
+    // Otherwise coalesced into the owed pass: nothing now.
     CGfxDataObservable::trigger();
     const SFrame done = pop(eTrigger);
     if (done.pass)
@@ -557,6 +593,21 @@ void CListener::onDataChanged()
         fail(nameOf(this) + " notified outside every call");
     SFrame& frame = s_frames.back();
     const auto found = frame.notifications.find(this);
+    if (frame.owesPass && found != frame.notifications.end() && found->second == 0)
+    {
+        // Only once the outermost pass's walk has notified every listener may
+        // the owed pass begin, with the same listeners: the set is guarded.
+        bool walked = true;
+        for (const auto& entry : frame.notifications)
+            walked = walked && entry.second == 0;
+        if (walked)
+        {
+            for (auto& entry : frame.notifications)
+                entry.second = 1;
+            frame.owesPass = false;
+            modelOf(frame.observable).inOwedPass = true;
+        }
+    }
     if (found == frame.notifications.end() || found->second == 0)
         fail(std::string(frameName(frame.kind)) + " notified " + nameOf(this) +
              (found == frame.notifications.end() ? " unexpectedly" : " twice"));

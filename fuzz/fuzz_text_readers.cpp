@@ -11,13 +11,13 @@
 //   std::ios_base::failure exactly when the plain read fails, and otherwise
 //   leaves the target and the position as the plain read does; a vector or
 //   matrix that throws holds what the plain read left, a box stays untouched;
-// - on a stream buffer that can neither tell nor change its position: every
-//   bracket read ends with the stream failed and its vector or matrix target
-//   untouched, and a box either untouched or with both corners (0, 0, 0)
-//   (NOTE: both, since whether the scan itself already fails on such a
-//   stream is the library's choice); with exceptions enabled it throws and
-//   leaves every target untouched. The colour reader, which never seeks,
-//   reads there what it reads from a string stream.
+// - on a stream buffer that can neither tell nor change its position, from
+//   the start of the text: every reader gives the value, the success and,
+//   with exceptions enabled, the throw that it gives on a string stream from
+//   the start; a bracket read that succeeds leaves just the characters after
+//   its token, or after the last inner token a matrix or box took from
+//   beyond its own (a plain scan of the text says which). The colour reader,
+//   which never seeks, reads there what it reads from a string stream.
 //
 // Input: byte 0 picks the scanner's characters, byte 1 the entry position,
 // the rest is the text.
@@ -93,19 +93,6 @@ bool sameBits(const CHmiAxisAlignedBoundingBox& a, const CHmiAxisAlignedBounding
     return sameBits(a.getMinimum(), b.getMinimum()) && sameBits(a.getMaximum(), b.getMaximum());
 }
 
-// A box whose both corners are (0, 0, 0); no other value is one.
-template <typename Value>
-bool isZeroBox(const Value&)
-{
-    return false;
-}
-
-bool isZeroBox(const CHmiAxisAlignedBoundingBox& box)
-{
-    return sameBits(box.getMinimum(), glm::vec3(0.0f)) &&
-           sameBits(box.getMaximum(), glm::vec3(0.0f));
-}
-
 // The stream one read runs on: a string stream at `entry`, or a stream that
 // cannot seek (textsupport::CNonSeekableBuffer) from the start of the text,
 // with or without exceptions.
@@ -141,7 +128,8 @@ struct SOutcome
     Value target;
     bool threw = false;
     bool failed = false;
-    std::streampos position; // of the buffer, valid on a seekable stream
+    std::streampos position;  // of the buffer, valid on a seekable stream
+    std::streamsize left = 0; // characters the buffer still holds
 };
 
 // One read of `sentinel`'s type from `text`: at `entry` of a string stream,
@@ -152,7 +140,7 @@ SOutcome<Value> readOnce(const std::string& text, std::size_t entry, const Value
 {
     CReadStream source(text, entry, seekable, exceptions);
     std::istream& is = source.stream();
-    SOutcome<Value> outcome{sentinel, false, false, std::streampos()};
+    SOutcome<Value> outcome{sentinel, false, false, std::streampos(), 0};
     try
     {
         is >> outcome.target;
@@ -165,7 +153,42 @@ SOutcome<Value> readOnce(const std::string& text, std::size_t entry, const Value
         fail("a reader left the stream bad");
     outcome.failed = is.fail();
     outcome.position = is.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+    // Both buffers hold the whole text in their get area.
+    outcome.left = is.rdbuf()->in_avail();
     return outcome;
+}
+
+// How many inner tokens a reader takes: none for a vector, which reads its
+// own token only.
+template <typename Value>
+int innerTokens()
+{
+    if (std::is_same<Value, glm::mat3>::value)
+        return 3;
+    if (std::is_same<Value, glm::mat4>::value)
+        return 4;
+    if (std::is_same<Value, CHmiAxisAlignedBoundingBox>::value)
+        return 2;
+    return 0;
+}
+
+// Where a successful read from the start of `text` ends on a stream that
+// cannot give characters back: just past its token, or past the last inner
+// token it took, when that lies beyond its own.
+template <typename Value>
+std::size_t frontToBackEnd(const std::string& text)
+{
+    const Token outer = scan(text, 0, '[', ']');
+    std::size_t end = outer.end + 1;
+    std::size_t from = outer.start;
+    for (int i = 0; i < innerTokens<Value>(); ++i)
+    {
+        const Token inner = scan(text, from, '[', ']');
+        if (!inner.found)
+            fail("a successful read took an inner token a plain scan does not find");
+        from = inner.end + 1;
+    }
+    return from > end ? from : end;
 }
 
 // The same read with exceptions, and on a stream that cannot seek.
@@ -187,16 +210,26 @@ void checkStreamKinds(const std::string& text, std::size_t entry, const Value& s
         fail(isBox && throwing.threw ? "a box read that threw changed the box"
                                      : "a read with exceptions enabled left another value");
 
+    const SOutcome<Value> fromStart = readOnce(text, 0, sentinel, true, false);
     const SOutcome<Value> pipe = readOnce(text, 0, sentinel, false, false);
-    if (!pipe.failed)
-        fail("a bracket read on a stream that cannot seek did not fail");
-    if (!sameBits(pipe.target, sentinel) && !isZeroBox(pipe.target))
-        fail("a bracket read on a stream that cannot seek changed its target");
+    if (pipe.threw)
+        fail("a read on a stream that cannot seek threw without exceptions enabled");
+    if (pipe.failed != fromStart.failed)
+        fail(pipe.failed ? "a read on a stream that cannot seek failed, on a string stream not"
+                         : "a read on a stream that cannot seek succeeded, on a string stream not");
+    if (!sameBits(pipe.target, fromStart.target))
+        fail("a read on a stream that cannot seek left another value than on a string stream");
+    if (!pipe.failed &&
+        pipe.left != static_cast<std::streamsize>(text.size() - frontToBackEnd<Value>(text)))
+        fail("a read on a stream that cannot seek did not stop just past its last token");
+    const SOutcome<Value> fromStartThrowing = readOnce(text, 0, sentinel, true, true);
     const SOutcome<Value> pipeThrowing = readOnce(text, 0, sentinel, false, true);
-    if (!pipeThrowing.threw)
-        fail("a bracket read on a stream that cannot seek did not throw with exceptions enabled");
-    if (!sameBits(pipeThrowing.target, sentinel))
-        fail("a bracket read that threw on a stream that cannot seek changed its target");
+    if (pipeThrowing.threw != fromStartThrowing.threw)
+        fail("a read on a stream that cannot seek threw where one on a string stream did not, "
+             "or the other way round");
+    if (!sameBits(pipeThrowing.target, fromStartThrowing.target))
+        fail("a read that threw on a stream that cannot seek left another value than on a "
+             "string stream");
 }
 
 void checkScanner(const std::string& text, std::size_t entry, char open, char close)

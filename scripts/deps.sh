@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those that are missing.
-# Usage: scripts/deps.sh GROUP...   (groups: build test bench arm fuzz fuzz32 lint package)
+# Usage: scripts/deps.sh GROUP...   (groups: build test bench arm aarch64 icount fuzz fuzz32 lint package python)
 set -euo pipefail
 
 pkgs=()
 for group in "$@"; do
   case "$group" in
-    build) pkgs+=(cmake g++ make libboost1.81-dev libglm-dev) ;;
+    build) pkgs+=(cmake g++ make ninja-build libboost1.81-dev libglm-dev) ;;
     test)  pkgs+=(googletest libgtest-dev) ;;
     bench) pkgs+=(libbenchmark-dev llvm-14-dev libabsl-dev libeigen3-dev libsigc++-3.0-dev gnuplot-nox pkg-config python3) ;;
     arm)   pkgs+=(g++-arm-linux-gnueabihf qemu-user googletest) ;;
+    aarch64) pkgs+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
+    icount) pkgs+=(g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user valgrind gcc python3 libc6-dev) ;;
     fuzz)  pkgs+=(clang-14 libclang-rt-14-dev) ;;
     fuzz32) pkgs+=(clang-14 libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev linux-libc-dev) ;;
     lint)  pkgs+=(clang-format-14 clang-tidy-14) ;;
     package) pkgs+=(pkg-config) ;;
+    python) pkgs+=(python3) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

@@ -1,10 +1,23 @@
 #include "ravelin/CHmiLine.h"
+#include "ravelin/CHmiAxisAlignedBoundingBox.h"
+#include "ravelin/CHmiPlane.h"
 
 #include "GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using namespace geometry_test;
+
+// Lines and boxes may be copied as plain memory (memcpy, arrays moved
+// whole); a plane's copy operations are its own. No copy throws.
+static_assert(std::is_trivially_copyable_v<CHmiLine>, "CHmiLine must stay trivially copyable");
+static_assert(std::is_trivially_copyable_v<CHmiAxisAlignedBoundingBox>,
+              "CHmiAxisAlignedBoundingBox must stay trivially copyable");
+static_assert(std::is_nothrow_copy_constructible_v<CHmiPlane> &&
+                  std::is_nothrow_copy_assignable_v<CHmiPlane>,
+              "copying a plane cannot throw");
 
 TEST(CHmiLine, DefaultLineHoldsTheOriginTwice)
 {

@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -40,10 +42,10 @@ std::string readFile(const std::string& path)
 }
 
 // Runs the program without a shell, so that arguments reach it exactly
-// (empty ones and blanks included). `stdoutPath` replaces the captured
-// stdout when given.
+// (empty ones and blanks included). `stdoutPath`, opened with `stdoutFlags`,
+// replaces the captured stdout when given.
 RunResult run(const char* program, const std::vector<std::string>& args,
-              const char* stdoutPath = nullptr)
+              const char* stdoutPath = nullptr, int stdoutFlags = O_WRONLY)
 {
     char outName[] = "/tmp/gfxid_test_out_XXXXXX";
     char errName[] = "/tmp/gfxid_test_err_XXXXXX";
@@ -69,7 +71,7 @@ RunResult run(const char* program, const std::vector<std::string>& args,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (stdoutPath != nullptr)
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath, O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath, stdoutFlags, 0);
     else
         posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
@@ -199,8 +201,28 @@ TEST(Gfxid, LooksUpNamesAndIdentifiers)
         {{"name", "eGfxIdWidget", "0xd"}, 0, "Button\n", ""},
         {{"name", "16", "2"}, 0, "\n", ""},
         {{"name", "eGfxIdWidget", "14"}, 0, "GFXIDENTIFIER_INVALID\n", ""},   // a real static name
+        // A name copied with its type prefix: the hint shows it without,
+        // under the type the prefix names, as one shell word.
         {{"id", "eGfxIdWidget", "eGfxIdWidget_Button"}, 1, "",
-         "gfxid: no identifier for \"eGfxIdWidget_Button\" in eGfxIdWidget\n"},
+         "gfxid: no identifier for \"eGfxIdWidget_Button\" in eGfxIdWidget; NAME goes without "
+         "its type prefix, as in: gfxid id eGfxIdWidget 'Button'\n"},
+        {{"id", "eGfxIdSlot", "eGfxIdWidgetType_Main|Title"}, 1, "",
+         "gfxid: no identifier for \"eGfxIdWidgetType_Main|Title\" in eGfxIdSlot; NAME goes "
+         "without its type prefix, as in: gfxid id eGfxIdWidgetType 'Main|Title'\n"},
+        {{"id", "eGfxIdWidget", "eGfxIdWidget_it's"}, 1, "",
+         "gfxid: no identifier for \"eGfxIdWidget_it's\" in eGfxIdWidget; NAME goes without "
+         "its type prefix, as in: gfxid id eGfxIdWidget 'it'\\''s'\n"},
+        {{"id", "eGfxIdWidget", "eGfxIdWidget_"}, 1, "",
+         "gfxid: no identifier for \"eGfxIdWidget_\" in eGfxIdWidget; NAME goes without its "
+         "type prefix, as in: gfxid id eGfxIdWidget ''\n"},
+        {{"id", "eGfxIdWidget", "eGfxIdWidget_\x1B[2J"}, 1, "",   // no escape sequence either
+         "gfxid: no identifier for \"eGfxIdWidget_\\x1B[2J\" in eGfxIdWidget; NAME goes without "
+         "its type prefix, as in: gfxid id eGfxIdWidget '\\x1B[2J'\n"},
+        // Neither a prefix nor '_' after one: no hint.
+        {{"id", "eGfxIdWidget", "eGfxIdWidget"}, 1, "",
+         "gfxid: no identifier for \"eGfxIdWidget\" in eGfxIdWidget\n"},
+        {{"id", "eGfxIdWidget", "eGfxIdWidgt_Button"}, 1, "",
+         "gfxid: no identifier for \"eGfxIdWidgt_Button\" in eGfxIdWidget\n"},
         {{"id", "eGfxIdWidget", "button"}, 1, "", "gfxid: no identifier for \"button\" in eGfxIdWidget\n"},
         {{"id", "eGfxIdWidget", ""}, 1, "", "gfxid: no identifier for \"\" in eGfxIdWidget\n"},
         {{"name", "eGfxIdWidget", "5"}, 1, "", "gfxid: no name for identifier 5 in eGfxIdWidget\n"},
@@ -238,6 +260,15 @@ TEST(Gfxid, BadArgumentsGetOneLineAndExitCodeTwo)
         {{"name", "eGfxIdWidget"}, "gfxid: 'name' takes TYPE and ID, got 1 argument (see gfxid --help)\n"},
         {{"id", "eGfxIdwidget", "Button"},
          "gfxid: unknown identifier type 'eGfxIdwidget' (an eGfxId... enumerator name or a value from 0 to "
+         "19); did you mean eGfxIdWidget? (see gfxid --help)\n"},
+        {{"id", "eGfxIdParamter", "Volume"},
+         "gfxid: unknown identifier type 'eGfxIdParamter' (an eGfxId... enumerator name or a value from 0 "
+         "to 19); did you mean eGfxIdParameter? (see gfxid --help)\n"},
+        {{"id", "eGfxIdWidgetTy", "Button"},
+         "gfxid: unknown identifier type 'eGfxIdWidgetTy' (an eGfxId... enumerator name or a value from 0 "
+         "to 19); did you mean eGfxIdWidget or eGfxIdWidgetType? (see gfxid --help)\n"},
+        {{"name", "Widget", "13"},   // far from every prefix: no guess
+         "gfxid: unknown identifier type 'Widget' (an eGfxId... enumerator name or a value from 0 to "
          "19) (see gfxid --help)\n"},
         {{"id", "eGfxIdWidget ", "Button"}, nullptr},
         {{"id", "20", "Button"}, nullptr},
@@ -304,18 +335,63 @@ TEST(Gfxid, HelpPrintsUsageAndSucceeds)
             EXPECT_EQ(r.out.rfind("usage: gfxid", 0), 0u) << r.out;
             EXPECT_NE(r.out.find("gfxid [-v] [TABLE] name TYPE ID"), std::string::npos);
             EXPECT_NE(r.out.find("gfxid diff [--json] [--kept] OLD NEW"), std::string::npos);
+            EXPECT_NE(r.out.find("gfxid --version"), std::string::npos);
             EXPECT_EQ(r.err, "");
         }
     }
 }
 
+TEST(Gfxid, VersionIsTheProjectVersion)
+{
+    for (const char* program : kPrograms)
+    {
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{"--version"}, {"-v", "--version"}})
+        {
+            const RunResult r = run(program, args);
+            EXPECT_EQ(r.status, 0) << program << joined(args);
+            EXPECT_EQ(r.out, "gfxid (ravelin) " GFXID_PROJECT_VERSION "\n")
+                << program << joined(args);
+            EXPECT_EQ(r.err, "") << program << joined(args);
+        }
+    }
+    // After a command it is an operand, as any other word.
+    const RunResult operand = run(GFXID_SMALL_PATH, {"id", "0", "--version"});
+    EXPECT_EQ(operand.status, 1);
+    EXPECT_EQ(operand.err, "gfxid: no identifier for \"--version\" in eGfxIdWidget\n");
+}
+
 TEST(Gfxid, OutputThatCannotBeWrittenIsAFailure)
 {
-    if (access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "no /dev/full here";
-    const RunResult r = run(GFXID_SMALL_PATH, {"id", "eGfxIdWidget", "Button"}, "/dev/full");
-    EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "gfxid: cannot write the output\n");
+    struct Case
+    {
+        const char* stdoutPath;
+        int stdoutFlags;
+        int error;
+    };
+    // A full device, and a standard output open for reading only.
+    const Case targets[] = {{"/dev/full", O_WRONLY, ENOSPC}, {"/dev/null", O_RDONLY, EBADF}};
+    const std::vector<std::vector<std::string>> commands = {
+        {"id", "eGfxIdWidget", "Button"},
+        {"name", "0", "13"},
+        {},
+        {"dump"},
+        {"--help"},
+        {"--version"},
+    };
+    for (const Case& target : targets)
+    {
+        if (access(target.stdoutPath, W_OK) != 0)
+            continue;
+        for (const std::vector<std::string>& args : commands)
+        {
+            const RunResult r = run(GFXID_SMALL_PATH, args, target.stdoutPath, target.stdoutFlags);
+            EXPECT_EQ(r.status, 3) << target.stdoutPath << joined(args);
+            EXPECT_EQ(r.err, std::string("gfxid: cannot write the output: ") +
+                                 std::strerror(target.error) + "\n")
+                << target.stdoutPath << joined(args);
+        }
+    }
 }
 
 TEST(Gfxid, ShippedToolKnowsNoIdZeroWhateverTheDesign)
@@ -636,9 +712,13 @@ TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
     // The generator's own messages, every one of them, then what gfxid made of it.
     const std::string badDesign =
         bad + ":2: error: \"eGfxIdWidgt_b\" belongs to no identifier type: an entry is an " +
-        "EGfxIdentifierType name, '_' and the object's name\n" + bad +
+        "EGfxIdentifierType name, '_' and the object's name; did you mean eGfxIdWidget?\n" + bad +
         ":3: error: duplicate entry \"eGfxIdWidget_a\" (first at " + bad + ":1)\n" +
         "gfxid: invalid design data; no table read\n";
+    const std::string missingDump = m_dir + "/missing.dump";
+    const std::string missingDesign = m_dir + "/missing.txt";
+    const std::string noFile = std::strerror(ENOENT);
+    const std::string isDirectory = std::strerror(EISDIR);
     const std::string badDump = dump +
                                 ":3: error: id 1 does not follow id 1 (line 2): ids ascend, each "
                                 "once\n" +
@@ -651,9 +731,35 @@ TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
     const Case cases[] = {
         {{"diff", "--old-design", good, "--new-design", good, bad}, badDesign},
         {{"diff", "--old-dump", dump, "--new-design", good}, badDump},
-        {{"diff", "--old-dump", m_dir + "/missing.dump"},
-         m_dir + "/missing.dump: error: cannot open: No such file or directory\n" +
-             "gfxid: invalid dump; no table read\n"},
+        // A file that cannot be read: its path and the cause, on the file's
+        // own line and again in the last.
+        {{"diff", "--old-dump", missingDump},
+         missingDump + ": error: cannot open: " + noFile + "\n" + "gfxid: cannot read the dump '" +
+             missingDump + "': " + noFile + "; no table read\n"},
+        {{"--dump", m_dir, "dump"},
+         m_dir + ": error: cannot read: " + isDirectory + "\n" + "gfxid: cannot read the dump '" +
+             m_dir + "': " + isDirectory + " (name the dump file in it); no table read\n"},
+        {{"--design", good, missingDesign},
+         missingDesign + ": error: cannot open: " + noFile + "\n" +
+             "gfxid: cannot read the design file '" + missingDesign + "': " + noFile +
+             "; no table read\n"},
+        {{"--design", m_dir, "id", "0", "a"},
+         m_dir + ": error: cannot read: " + isDirectory + "\n" +
+             "gfxid: cannot read the design file '" + m_dir + "': " + isDirectory +
+             " (name the design files in it); no table read\n"},
+        // The first unreadable file is the one the last line names; bad
+        // lines in files that were read are shown as well.
+        {{"--design", bad, missingDesign, m_dir},
+         missingDesign + ": error: cannot open: " + noFile + "\n" + m_dir +
+             ": error: cannot read: " + isDirectory + "\n" +
+             badDesign.substr(0, badDesign.rfind("gfxid: ")) +
+             "gfxid: cannot read the design file '" + missingDesign + "': " + noFile +
+             "; no table read\n"},
+        // A path is shown with what a terminal could act on escaped.
+        {{"--dump", m_dir + "/\x1B[2J.dump"},
+         m_dir + "/\\x1B[2J.dump: error: cannot open: " + noFile + "\n" +
+             "gfxid: cannot read the dump '" + m_dir + "/\\x1B[2J.dump': " + noFile +
+             "; no table read\n"},
         // Both sides are read, and both sides' errors shown.
         {{"diff", "--old-design", bad, "--new-dump", dump}, badDesign + badDump},
         // The same data for the other commands.

@@ -182,7 +182,14 @@ TEST(DesignTable, RejectsEachBadLineWithItsPlace)
     const Case cases[] = {
         {"eGfxIdSlot_a\neGfxIdWidgt_Foo\n",
          "d.txt:2: error: \"eGfxIdWidgt_Foo\" belongs to no identifier type: an entry is an "
+         "EGfxIdentifierType name, '_' and the object's name; did you mean eGfxIdWidget?"},
+        {"eGfxIdParamter_Volume\n",
+         "d.txt:1: error: \"eGfxIdParamter_Volume\" belongs to no identifier type: an entry is "
+         "an EGfxIdentifierType name, '_' and the object's name; did you mean eGfxIdParameter?"},
+        {"Widget_Main\n",   // far from every prefix: no suggestion
+         "d.txt:1: error: \"Widget_Main\" belongs to no identifier type: an entry is an "
          "EGfxIdentifierType name, '_' and the object's name"},
+        // Without a '_' nothing tells the prefix from the name.
         {"eGfxIdWidget\n",
          "d.txt:1: error: \"eGfxIdWidget\" belongs to no identifier type: an entry is an "
          "EGfxIdentifierType name, '_' and the object's name"},
@@ -191,7 +198,7 @@ TEST(DesignTable, RejectsEachBadLineWithItsPlace)
          "is an EGfxIdentifierType name, '_' and the object's name"},
         {" eGfxIdWidget_x\n",
          "d.txt:1: error: \" eGfxIdWidget_x\" belongs to no identifier type: an entry is an "
-         "EGfxIdentifierType name, '_' and the object's name"},
+         "EGfxIdentifierType name, '_' and the object's name; did you mean eGfxIdWidget?"},
         {"\n\n_IdType__ID\n", "d.txt:3: error: \"_IdType__ID\" is reserved for entry 0"},
         {"_IdType__ID\r\n", "d.txt:1: error: \"_IdType__ID\" is reserved for entry 0"},
         {"eGfxIdSlot_a\tb\n",
@@ -206,9 +213,21 @@ TEST(DesignTable, RejectsEachBadLineWithItsPlace)
         {"eGfxIdSlot_caf\xC3\xA9\n",
          "d.txt:1: error: byte 0xC3 at column 15 is not printable ASCII (0x20 to 0x7E): "
          "\"eGfxIdSlot_caf\\xC3\\xA9\""},
+        // A byte order mark is named as one: at the start of the file, and
+        // where `cat` put a file's after the end of another's.
         {"\xEF\xBB\xBF" "eGfxIdSlot_a\n",
+         "d.txt:1: error: the file begins with a UTF-8 byte order mark (bytes EF BB BF); save it "
+         "without one, as plain ASCII: \"\\xEF\\xBB\\xBFeGfxIdSlot_a\""},
+        {"eGfxIdSlot_a\n\xEF\xBB\xBF" "eGfxIdSlot_b\n",
+         "d.txt:2: error: a UTF-8 byte order mark (bytes EF BB BF) at column 1; remove it, names "
+         "are printable ASCII: \"\\xEF\\xBB\\xBFeGfxIdSlot_b\""},
+        {"eGfxIdSlot_a\xEF\xBB\xBF\n",
+         "d.txt:1: error: a UTF-8 byte order mark (bytes EF BB BF) at column 13; remove it, names "
+         "are printable ASCII: \"eGfxIdSlot_a\\xEF\\xBB\\xBF\""},
+        // Its first byte alone is no byte order mark.
+        {"\xEF\xBB" "eGfxIdSlot_a\n",
          "d.txt:1: error: byte 0xEF at column 1 is not printable ASCII (0x20 to 0x7E): "
-         "\"\\xEF\\xBB\\xBFeGfxIdSlot_a\""},
+         "\"\\xEF\\xBBeGfxIdSlot_a\""},
         // A terminal escape sequence reaches the message escaped.
         {"eGfxIdSlot_\x1B]0;owned\x07\n",
          "d.txt:1: error: byte 0x1B at column 12 is not printable ASCII (0x20 to 0x7E): "
@@ -226,7 +245,8 @@ TEST(DesignTable, RejectsEachBadLineWithItsPlace)
         // Quotes and backslashes in a quoted entry are escaped.
         {"eGfxIdWidgt_\"a\\b\"\n",
          "d.txt:1: error: \"eGfxIdWidgt_\\\"a\\\\b\\\"\" belongs to no identifier type: an "
-         "entry is an EGfxIdentifierType name, '_' and the object's name"},
+         "entry is an EGfxIdentifierType name, '_' and the object's name; did you mean "
+         "eGfxIdWidget?"},
         {"eGfxIdSlot_a\neGfxIdSlot_b\n\neGfxIdSlot_a\n",
          "d.txt:4: error: duplicate entry \"eGfxIdSlot_a\" (first at d.txt:1)"},
         {"eGfxIdSlot_a\r\neGfxIdSlot_a\n",
@@ -240,6 +260,14 @@ TEST(DesignTable, RejectsEachBadLineWithItsPlace)
         EXPECT_EQ(table.getErrorCount(), 1u) << c.error;
         EXPECT_EQ(table.getErrors(), Lines{c.error});
     }
+}
+
+TEST(DesignTable, FileNamesInMessagesAreEscaped)
+{
+    CDesignTable table;
+    table.addRun("d\x1B[2J.txt", "eGfxIdSlot_a\neGfxIdSlot_a\n");
+    EXPECT_EQ(table.getErrors(), Lines{"d\\x1B[2J.txt:2: error: duplicate entry \"eGfxIdSlot_a\" "
+                                       "(first at d\\x1B[2J.txt:1)"});
 }
 
 TEST(DesignTable, BadLinesStayOutOfTheTable)
@@ -395,6 +423,41 @@ TEST(DesignTable, LineByLineIsAddRun)
     EXPECT_EQ(lines.getEntries(), whole.getEntries());
     EXPECT_EQ(lines.getErrors(), whole.getErrors());
     EXPECT_EQ(lines.getRunSizes(), whole.getRunSizes());
+}
+
+TEST(TypePrefix, SuggestsTheNearestPrefixOnlyWhenClose)
+{
+    struct Case
+    {
+        std::string_view word;
+        std::string suggestion;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"eGfxIdParamter", "did you mean eGfxIdParameter?"},      // a byte left out
+        {"eGfxIdWidgets", "did you mean eGfxIdWidget?"},          // one too many
+        {"eGfxIdSlit", "did you mean eGfxIdSlot?"},               // one replaced
+        {"eGfxIdWidgte", "did you mean eGfxIdWidget?"},           // two swapped: one edit
+        {"eGfxIdParamtr", "did you mean eGfxIdParameter?"},       // two edits
+        {"eGfxIdLayoutStat", "did you mean eGfxIdLayoutState?"},
+        {"eGfxIdParameterValues", "did you mean eGfxIdParameterValue?"},
+        {"egfxidwidget", "did you mean eGfxIdWidget?"},           // case alone
+        {"EGFXIDTEXTPROPERTY", "did you mean eGfxIdTextProperty?"},
+        {"eGfxIdWidgetTy", "did you mean eGfxIdWidget or eGfxIdWidgetType?"},  // a tie
+        {"eGfxIdParmtr", ""},                                     // three edits
+        {"eGfxIdParam", ""},
+        {"eGfxId", ""},
+        {"Widget", ""},
+        {"", ""},
+        {std::string_view("eGfxIdSlot\0", 11), "did you mean eGfxIdSlot?"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(gfxidgen::suggestTypePrefix(c.word), c.suggestion) << '"' << c.word << '"';
+    }
+    // A long word is no prefix, and costs no more than a short one.
+    EXPECT_EQ(gfxidgen::suggestTypePrefix(std::string(1 << 16, 'e')), "");
 }
 
 TEST(TypePrefix, NamesAndValuesAgree)

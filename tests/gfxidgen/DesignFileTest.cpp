@@ -84,8 +84,14 @@ TEST_F(DesignFile, UnreadableFilesSayWhy)
 {
     CDesignTable table;
     std::string error;
-    EXPECT_FALSE(gfxidgen::readDesignFile(m_dir + "/missing.txt", table, error));
+    int errorNumber = 0;
+    EXPECT_FALSE(gfxidgen::readDesignFile(m_dir + "/missing.txt", table, error, &errorNumber));
     EXPECT_EQ(error, m_dir + "/missing.txt: error: cannot open: " + std::strerror(ENOENT));
-    EXPECT_FALSE(gfxidgen::readDesignFile(m_dir, table, error));
+    EXPECT_EQ(errorNumber, ENOENT);
+    EXPECT_FALSE(gfxidgen::readDesignFile(m_dir, table, error, &errorNumber));
     EXPECT_EQ(error, m_dir + ": error: cannot read: " + std::strerror(EISDIR));
+    EXPECT_EQ(errorNumber, EISDIR);
+    // The path as given, with what a terminal could act on escaped.
+    EXPECT_FALSE(gfxidgen::readDesignFile(m_dir + "/\x1B[2J.txt", table, error));
+    EXPECT_EQ(error, m_dir + "/\\x1B[2J.txt: error: cannot open: " + std::strerror(ENOENT));
 }

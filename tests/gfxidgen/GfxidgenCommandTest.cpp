@@ -194,7 +194,11 @@ TEST_F(GfxidgenCommand, InvalidDesignWritesNothing)
          "b.txt:2: error: duplicate entry \"eGfxIdWidget_Main\" (first at a.txt:2)\n"},
         {{{"a.txt", "eGfxIdSlot_x\n\neGfxIdWidgt_Main\n"}},
          "a.txt:3: error: \"eGfxIdWidgt_Main\" belongs to no identifier type: an entry is an "
-         "EGfxIdentifierType name, '_' and the object's name\n"},
+         "EGfxIdentifierType name, '_' and the object's name; did you mean eGfxIdWidget?\n"},
+        // A byte order mark that an editor saved is named as one.
+        {{{"a.txt", "\xEF\xBB\xBF" "eGfxIdSlot_x\n"}},
+         "a.txt:1: error: the file begins with a UTF-8 byte order mark (bytes EF BB BF); save it "
+         "without one, as plain ASCII: \"\\xEF\\xBB\\xBFeGfxIdSlot_x\"\n"},
         {{{"a.txt", "_IdType__ID\r\n"}}, "a.txt:1: error: \"_IdType__ID\" is reserved for entry 0\n"},
         {{{"a.txt", "eGfxIdSlot_x\n"}, {"b.txt", "eGfxIdSlot_\x1B[31m\n"}},
          "b.txt:1: error: byte 0x1B at column 12 is not printable ASCII (0x20 to 0x7E): "
@@ -310,13 +314,31 @@ TEST_F(GfxidgenCommand, UnreadableDesignFileWritesNothing)
 
 TEST_F(GfxidgenCommand, UnwritableOutputIsAnError)
 {
+    // Each message names the output, where the table would have gone and
+    // why it could not; nothing is created on the way.
+    struct Case
+    {
+        const char* output;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"no/such/dir/table.cpp",
+         std::string("no/such/dir/table.cpp: error: cannot create a temporary file in "
+                     "no/such/dir: ") +
+             std::strerror(ENOENT) + "\n"},
+        {"run2.txt/table.cpp",
+         std::string("run2.txt/table.cpp: error: cannot use as the output: ") +
+             std::strerror(ENOTDIR) + "\n"},
+    };
     write(s_goodDesign);
-    const Result result = run("-o no/such/dir/table.cpp run1.txt");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              std::string("no/such/dir/table.cpp: error: cannot create a temporary file in "
-                          "no/such/dir: ") +
-                  std::strerror(ENOENT) + "\n");
+    for (const Case& c : cases)
+    {
+        const Result result = run(std::string("-o ") + c.output + " run1.txt");
+        EXPECT_EQ(result.status, 1) << c.output;
+        EXPECT_EQ(result.err, c.err) << c.output;
+        EXPECT_EQ(workFiles(), (Lines{"run1.txt", "run2.txt"})) << c.output;
+        EXPECT_EQ(readAll(work() / "run2.txt"), s_goodDesign[1].second) << c.output;
+    }
 }
 
 TEST_F(GfxidgenCommand, WrongCommandLineIsAUsageError)
@@ -357,9 +379,51 @@ TEST_F(GfxidgenCommand, HelpGoesToStdout)
         const Result result = run(args);
         EXPECT_EQ(result.status, 0) << args;
         EXPECT_EQ(result.out.rfind("usage: gfxidgen -o OUTPUT.cpp FILE...\n", 0), 0u) << args;
+        EXPECT_NE(result.out.find("\n  --version       show the version\n"), std::string::npos);
         EXPECT_EQ(result.err, "") << args;
     }
     EXPECT_EQ(workFiles(), Lines{});
+}
+
+TEST_F(GfxidgenCommand, VersionIsTheProjectVersion)
+{
+    for (const char* args : {"--version", "-o table.cpp --version run1.txt"})
+    {
+        const Result result = run(args);
+        EXPECT_EQ(result.status, 0) << args;
+        EXPECT_EQ(result.out, "gfxidgen (ravelin) " GFXIDGEN_PROJECT_VERSION "\n") << args;
+        EXPECT_EQ(result.err, "") << args;
+    }
+    // After "--" it is a design file's name.
+    const Result file = run("-o table.cpp -- --version");
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.err, std::string("--version: error: cannot open: ") + std::strerror(ENOENT) +
+                            "\n" + s_noTable);
+    EXPECT_EQ(workFiles(), Lines{});
+}
+
+TEST_F(GfxidgenCommand, HelpOrVersionThatCannotBeWrittenIsAFailure)
+{
+    struct Case
+    {
+        const char* redirect;
+        int error;
+    };
+    // A full device, and a standard output that was closed.
+    const Case cases[] = {{">/dev/full", ENOSPC}, {">&-", EBADF}};
+    for (const Case& c : cases)
+    {
+        if (std::string(c.redirect) == ">/dev/full" && ::access("/dev/full", W_OK) != 0)
+            continue;
+        for (const char* option : {"--version", "--help"})
+        {
+            const Result result = shell(std::string("\"$GFXIDGEN\" ") + option + " " + c.redirect);
+            EXPECT_EQ(result.status, 1) << option << " " << c.redirect;
+            EXPECT_EQ(result.err, std::string("gfxidgen: cannot write to standard output: ") +
+                                      std::strerror(c.error) + "\n")
+                << option << " " << c.redirect;
+        }
+    }
 }
 
 // ---- where the table is written, and what is never replaced ----

@@ -452,7 +452,7 @@ TEST(ListenerSetIteration, MutableAndReadOnlyIteratorsAgree)
         TSet set;
         fill(set, size);
         std::vector<std::uintptr_t> visited;
-        for (IGfxDataObserver* e : set) // begin() of the non-const set, end() const
+        for (IGfxDataObserver* e : set) // begin() and end() of the non-const set
             visited.push_back(valueOf(e));
         EXPECT_EQ(visited, iterated(set)) << size << " elements";
         EXPECT_EQ(set.begin() == set.end(), size == 0);
@@ -496,7 +496,7 @@ TEST(ListenerSetIteration, StandardAlgorithmsWalkEveryMode)
 
         EXPECT_EQ(std::distance(readOnly.begin(), readOnly.end()),
                   static_cast<std::ptrdiff_t>(c.size));
-        EXPECT_EQ(std::distance(TSet::const_iterator(set.begin()), set.end()),
+        EXPECT_EQ(std::distance(TSet::const_iterator(set.begin()), readOnly.end()),
                   static_cast<std::ptrdiff_t>(c.size));
         for (unsigned int k = 0; k < c.size; ++k)
             EXPECT_EQ(valueOf(*std::next(readOnly.begin(), k)), order[k]) << "std::next " << k;

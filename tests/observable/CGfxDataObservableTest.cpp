@@ -460,6 +460,67 @@ TEST(ObservableStorm, EveryListenerTriggeringCostsLinearWork)
     }
 }
 
+// A finite burst: the writer, on its outermost notification, changes the
+// value n times with a trigger after each; its nested notifications change
+// nothing. Whatever n, the budget must not lose the last change: every
+// listener, before and after the writer in iteration order, is notified after
+// it. Only the storm report tells of skipped triggers, and a finite burst
+// skips none.
+TEST(ObservableStorm, FiniteBurstIsFollowedByAPassForEveryListener)
+{
+    const unsigned int budget = CGfxDataObservable::s_maxNestedPasses;
+    for (const unsigned int n : {1u, 16u, 17u, 40u, 200u})
+    {
+        ReportRecorder recorder;
+        CGfxDataObservable observable;
+        CProbe before;
+        CProbe writer;
+        CProbe after;
+        observable.registerListener(&before);
+        observable.registerListener(&writer);
+        observable.registerListener(&after);
+        ASSERT_EQ(listenersOf(observable),
+                  (std::vector<IGfxDataObserver*>{&before, &writer, &after}));
+
+        unsigned int value = 0;
+        unsigned int seenBefore = 0;
+        unsigned int seenAfter = 0;
+        unsigned int seenWriter = 0;
+        before.action = [&](CProbe&) { seenBefore = value; };
+        after.action = [&](CProbe&) { seenAfter = value; };
+        writer.calls = 0;
+        after.calls = 0;
+        writer.action = [&](CProbe& self) {
+            seenWriter = value;
+            if (self.calls != 1)
+                return;
+            for (unsigned int i = 1; i <= n; ++i)
+            {
+                value = i;
+                observable.trigger();
+            }
+        };
+        observable.trigger();
+        EXPECT_EQ(seenBefore, n) << n;
+        EXPECT_EQ(seenWriter, n) << n;
+        EXPECT_EQ(seenAfter, n) << n;
+        EXPECT_EQ(countReports(recorder, "!m_loopGuard"), std::min(n, budget)) << n;
+        EXPECT_EQ(recorder.backtraces.size(), std::min(n, budget)) << n;
+        EXPECT_EQ(recorder.reports.size(), std::min(n, budget)) << n;
+        // The outermost pass, the nested passes run at once, and the one that
+        // coalesced the rest.
+        EXPECT_EQ(after.calls, static_cast<int>(1 + std::min(n, budget))) << n;
+
+        // A quiet trigger afterwards is a plain pass.
+        recorder.clear();
+        writer.action = nullptr;
+        after.calls = 0;
+        observable.trigger();
+        EXPECT_TRUE(recorder.reports.empty()) << n;
+        EXPECT_EQ(after.calls, 1) << n;
+    }
+}
+
 TEST_F(ObservableFixture, CopyFromInsideAPassLeavesTheSourceGuarded)
 {
     CProbe c;

@@ -107,7 +107,8 @@ TEST(PlatformReports, LibraryReportsNameTheirSourceAndEndWithZero)
     ReportRecorder recorder;
     CGfxIdentifierRegistry registry("eGfxIdWidget");
     registry.registerName("Button"); // static: stored already
-    registry.getRegisteredName(CGfxIdentifierRegistry::INVALID_GFXID);
+    EXPECT_EQ(registry.getRegisteredName(CGfxIdentifierRegistry::INVALID_GFXID),
+              CGfxIdentifierRegistry::getInvalidName());
     ASSERT_EQ(recorder.reports.size(), 2u);
     for (const hmiplatform::AssertReport& report : recorder.reports)
     {

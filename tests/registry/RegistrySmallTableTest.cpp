@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -511,6 +513,120 @@ TEST_F(SmallTableRegistry, OutOfRangeTypesGetOneEmptyRegistryWithAReport)
     EXPECT_STREQ(registry.getRegisteredName(id), "Button");
     // The typed registries are untouched.
     EXPECT_EQ(CGfxIdentifierRegistry::getInstance(eGfxIdWidget).getIdForName("Button"), 13u);
+}
+
+TEST_F(SmallTableRegistry, NullNamesAreReportedAnsweredWithTheFallbackAndNotStored)
+{
+    const char* const invalidName = CGfxIdentifierRegistry::getInvalidName();
+    struct Case
+    {
+        const char* operation;
+        // Calls the operation with a null name; true when it answered its
+        // fallback.
+        std::function<bool(CGfxIdentifierRegistry&)> answersFallback;
+    };
+    const Case cases[] = {
+        {"getIdForName",
+         [](CGfxIdentifierRegistry& r) { return r.getIdForName(nullptr) == kInvalid; }},
+        {"getOrCreateId",
+         [](CGfxIdentifierRegistry& r) { return r.getOrCreateId(nullptr) == kInvalid; }},
+        {"getOrCreateRegisteredName",
+         [=](CGfxIdentifierRegistry& r) {
+             return r.getOrCreateRegisteredName(nullptr) == invalidName;
+         }},
+        {"registerName",
+         [=](CGfxIdentifierRegistry& r) { return r.registerName(nullptr) == invalidName; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.operation);
+        // eGfxIdCurve has no static name "GFXIDENTIFIER_INVALID", so the
+        // fallback text is no name of it.
+        CGfxIdentifierRegistry registry("eGfxIdCurve");
+        recorder.clear();
+        EXPECT_TRUE(c.answersFallback(registry));
+        EXPECT_TRUE(c.answersFallback(registry)); // and again: the first stored nothing
+        ASSERT_EQ(recorder.reports.size(), 2u);
+        for (const hmiplatform::AssertReport& report : recorder.reports)
+        {
+            EXPECT_EQ(report.expression, "name != nullptr");
+            EXPECT_EQ(report.function, c.operation);
+            EXPECT_FALSE(report.flag);
+            EXPECT_EQ(report.message, "null name");
+            EXPECT_EQ(report.trailingArgument, 0);
+        }
+        EXPECT_TRUE(recorder.traces.empty());
+
+        // Nothing stored: no id used up, the fallback text not taken for a
+        // name (registerName would report a name stored already), and the
+        // registry works on.
+        recorder.clear();
+        EXPECT_EQ(registry.findRegisteredName(kFirstDynamicId), nullptr);
+        EXPECT_EQ(registry.getIdForName(invalidName), kInvalid);
+        const char* stored = registry.registerName(invalidName);
+        EXPECT_NE(stored, invalidName);
+        EXPECT_EQ(registry.getOrCreateId("linear"), kFirstDynamicId);
+        EXPECT_EQ(registry.getIdForName("ease-in"), 7u);
+        EXPECT_TRUE(recorder.reports.empty());
+    }
+}
+
+TEST_F(SmallTableRegistry, NullPrefixIsReportedAndGivesARegistryWithoutStaticNames)
+{
+    CGfxIdentifierRegistry registry(nullptr);
+    ASSERT_EQ(recorder.reports.size(), 1u);
+    const hmiplatform::AssertReport& report = recorder.reports[0];
+    EXPECT_EQ(report.expression, "typePrefix != nullptr");
+    EXPECT_EQ(report.function, "CGfxIdentifierRegistry");
+    EXPECT_FALSE(report.flag);
+    EXPECT_EQ(report.message, "null type prefix");
+    EXPECT_EQ(report.trailingArgument, 0);
+    ASSERT_EQ(recorder.traces.size(), 1u);
+    EXPECT_EQ(recorder.traces[0].line, "GfxId registry: <invalid type> 10000000 - 0");
+
+    for (const char* text : {"", "IdType__ID", "_IdType__ID", "Main|Title", "Button"})
+        EXPECT_EQ(registry.getIdForName(text), kInvalid) << '"' << text << '"';
+    for (unsigned int index = 0; index < GfxIdentifiers::getStaticParameterIdCount(); ++index)
+        EXPECT_EQ(registry.findRegisteredName(index), nullptr) << index;
+    EXPECT_EQ(registry.getOrCreateId("Button"), kFirstDynamicId);
+    EXPECT_STREQ(registry.getRegisteredName(kFirstDynamicId), "Button");
+}
+
+TEST_F(SmallTableRegistry, FindRegisteredNameAnswersTheStoredNameOrNullWithoutAReport)
+{
+    static_assert(noexcept(std::declval<const CGfxIdentifierRegistry&>().findRegisteredName(0u)),
+                  "a probe cannot throw");
+    CGfxIdentifierRegistry registry("eGfxIdWidget");
+    const unsigned int dynamicId = registry.getOrCreateId("Toolbar");
+    recorder.clear();
+    struct Case
+    {
+        unsigned int id;
+        const char* expected; // null: no such id
+    };
+    // clang-format off
+    const Case cases[] = {
+        {6, tableName(6, "eGfxIdWidget")},
+        {14, tableName(14, "eGfxIdWidget")},   // reads "GFXIDENTIFIER_INVALID", a static name
+        {dynamicId, registry.getRegisteredName(dynamicId)},
+        {0, nullptr},
+        {5, nullptr},    // an index of eGfxIdWidgetType
+        {17, nullptr},   // the table's count
+        {kFirstDynamicId + 1, nullptr},   // not handed out yet
+        {kInvalid, nullptr},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(registry.findRegisteredName(c.id), c.expected) << c.id;
+        // The same lookup as getRegisteredName's, which reports the misses.
+        if (c.expected != nullptr)
+        {
+            EXPECT_EQ(registry.getRegisteredName(c.id), c.expected) << c.id;
+        }
+    }
+    EXPECT_STREQ(registry.findRegisteredName(dynamicId), "Toolbar");
+    EXPECT_TRUE(recorder.reports.empty());
 }
 
 // The registry builds each type from the lists generated beside the table;

@@ -11,10 +11,20 @@
 #include <glm/vec4.hpp>
 
 #include <cfloat>
+#include <cstdint>
+#include <cstdio>
 #include <iomanip>
 #include <ios>
+#include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
+
+#if defined(__unix__)
+#include <unistd.h>
+#endif
 
 using textsupport::bufferPosition;
 using textsupport::kUntouched;
@@ -300,10 +310,10 @@ TEST(BracketReader, ChangesNoStreamSetting)
     EXPECT_EQ(is.precision(), 3);
 }
 
-// On a stream that cannot tell its position, or cannot seek back, every
-// reader fails as on a text without a token: the target is untouched, a
-// box's corners included, and the stream is failed.
-TEST(BracketReader, StreamThatCannotSeekLeavesEveryTargetUntouched)
+// On a stream that tells its position but cannot seek back, every reader
+// fails as on a text without a token: the target is untouched, a box's
+// corners included, and the stream is failed.
+TEST(BracketReader, StreamThatCannotSeekBackLeavesEveryTargetUntouched)
 {
     struct Reader
     {
@@ -348,21 +358,313 @@ TEST(BracketReader, StreamThatCannotSeekLeavesEveryTargetUntouched)
     for (const Reader& r : readers)
     {
         SCOPED_TRACE(r.name);
+        textsupport::CTellOnlyBuffer buffer(r.text);
+        std::istream is(&buffer);
+        EXPECT_TRUE(r.readLeavesTargetUntouched(is));
+        EXPECT_TRUE(is.fail());
+    }
+}
+
+// The bits of every component a reader may write, in a fixed order.
+std::vector<std::uint32_t> componentBits(const glm::vec3& v)
+{
+    return {textsupport::bitsOf(v.x), textsupport::bitsOf(v.y), textsupport::bitsOf(v.z)};
+}
+
+std::vector<std::uint32_t> componentBits(const glm::vec4& v)
+{
+    return {textsupport::bitsOf(v.x), textsupport::bitsOf(v.y), textsupport::bitsOf(v.z),
+            textsupport::bitsOf(v.w)};
+}
+
+template <typename Matrix>
+std::vector<std::uint32_t> matrixBits(const Matrix& m)
+{
+    std::vector<std::uint32_t> bits;
+    for (glm::length_t column = 0; column < Matrix::length(); ++column)
+    {
+        const std::vector<std::uint32_t> part = componentBits(m[column]);
+        bits.insert(bits.end(), part.begin(), part.end());
+    }
+    return bits;
+}
+
+std::vector<std::uint32_t> componentBits(const glm::mat3& m)
+{
+    return matrixBits(m);
+}
+
+std::vector<std::uint32_t> componentBits(const glm::mat4& m)
+{
+    return matrixBits(m);
+}
+
+std::vector<std::uint32_t> componentBits(const CHmiAxisAlignedBoundingBox& box)
+{
+    std::vector<std::uint32_t> bits = componentBits(box.getMinimum());
+    const std::vector<std::uint32_t> maximum = componentBits(box.getMaximum());
+    bits.insert(bits.end(), maximum.begin(), maximum.end());
+    return bits;
+}
+
+// What one read left: the target, the stream's state, whether it threw.
+struct SOutcome
+{
+    std::vector<std::uint32_t> bits;
+    bool good;
+    bool fail;
+    bool bad;
+    bool threw;
+};
+
+// One read into a target that holds only kUntouched (a box: minimum U,
+// maximum -U), with failbit and badbit exceptions enabled when `exceptions`
+// is set.
+template <typename Value>
+SOutcome readOne(std::istream& is, Value sentinel, bool exceptions)
+{
+    if (exceptions)
+    {
+        is.exceptions(std::ios::failbit | std::ios::badbit);
+    }
+    SOutcome outcome{{}, false, false, false, false};
+    try
+    {
+        is >> sentinel;
+    }
+    catch (const std::ios_base::failure&)
+    {
+        outcome.threw = true;
+    }
+    outcome.bits = componentBits(sentinel);
+    outcome.good = is.good();
+    outcome.fail = is.fail();
+    outcome.bad = is.bad();
+    return outcome;
+}
+
+using ReadFunction = SOutcome (*)(std::istream&, bool);
+
+// Characters the buffer still holds, read from where it stands.
+std::string restOf(std::streambuf& buffer)
+{
+    std::string rest;
+    for (int c = buffer.sbumpc(); c != std::char_traits<char>::eof(); c = buffer.sbumpc())
+    {
+        rest.push_back(static_cast<char>(c));
+    }
+    return rest;
+}
+
+struct FrontToBackCase
+{
+    const char* reader;
+    const char* text;
+    // Left on the stream that cannot tell. On success, without borrowed
+    // inner tokens, that is what a string stream leaves too.
+    const char* rest;
+};
+
+// clang-format off
+const FrontToBackCase frontToBackCases[] = {
+    {"vec3", "junk [1 2 3] tail", " tail"},
+    {"vec3", "[1 2 3 4] x", " x"},
+    {"vec3", "]] [1 2 3]", ""},
+    {"vec3", " [ 1\n\n 2\t3 ] ", " "},
+    {"vec3", "[1 2 3 [x]] tail", " tail"},
+    {"vec3", "[1 2 3 (] x", " x"},
+    {"vec3", "[-1.5e2 +0.25 .5]", ""},
+    {"vec3", "[1 2] rest", " rest"},
+    {"vec3", "[1,2,3] rest", " rest"},
+    {"vec3", "[1 -] rest", " rest"},
+    {"vec3", "[[1 2 3]] rest", " rest"},
+    {"vec3", "[1 2 1e50] r", " r"},
+    {"vec3", "[inf 2 3]", ""},
+    {"vec3", "1 2 3", ""},
+    {"vec3", "[1 2 3", ""},
+    {"vec3", "[1 x 3", ""},
+    {"vec3", "", ""},
+    {"vec4", "x[1 2 3 4 5]y", "y"},
+    {"vec4", "[1 2 3] r", " r"},
+    {"vec4", "[1 2 3 4", ""},
+    {"mat3", "[[1 0 0][0 1 0][0 0 1]] tail", " tail"},
+    {"mat3", "[[1 0 0] [0 1 0] [0 0 1]]\n", "\n"},
+    {"mat3", "[ a [1 2 3] b [4 5 6] c [7 8 9] d [x] ] e", " e"},
+    {"mat3", "[[1 2 3 4][5 6 7 8][9 10 11 12]]", ""},
+    {"mat3", "[[1 2 3][4 5 6]] [7 8 9] tail", " tail"},     // borrows the third column
+    {"mat3", "[[1 2 3][4 5 6] ] ] [7 8 9] tail", " tail"},  // so does this one
+    {"mat3", "[[1 2 3][4 x 6][7 8 9]] r", " r"},
+    {"mat3", "[[1 2 3][4 5 6]]", ""},
+    {"mat3", "[[1 2 3][4 5 6]] [7 x 9] r", " r"},
+    {"mat3", "[[1 2 3][4 5 6]] [7 8 9", ""},
+    {"mat3", "[[1 2 3][4 5 6][7 8 9]", ""},
+    {"mat3", "[[1 2 3][4 x 6]", ""},
+    {"mat3", "[[1 2 3][4 5", ""},
+    {"mat4", "[[1 2 3 4][5 6 7 8][9 10 11 12][13 14 15 16]] t", " t"},
+    {"mat4", "[[1 2 3 4]] [5 6 7 8] [9 10 11 12] [13 14 15 16] tail", " tail"},
+    {"mat4", "[[1 2 3 4][5 6 7]] r", " r"},
+    {"box", "[[0 0 0][1 2 3]] t", " t"},
+    {"box", "[[5 5 5][0 0 0]]", ""},
+    {"box", "[[1 2 3]] [4 5 6] t", " t"},
+    {"box", "[[1 2 3][4 5 6][7 8 9]] tail", " tail"},
+    {"box", "[[1 2 3]]", ""},
+    {"box", "[[1 x 3][4 5 6]] r", " r"},
+    {"box", "[[1 2 3]] [4 x 6] r", " r"},
+    {"box", "[]", ""},
+    {"box", "[] [1 2", ""},
+    {"box", "[[1 2 3][4 5 6]", ""},
+    {"box", "[[1 2 3] [4", ""},
+    {"box", "1 2 3 4 5 6", ""},
+};
+// clang-format on
+
+// On a stream that cannot report its position every reader gives what it
+// gives on a string stream with the same bytes: the same target, the same
+// state, with exceptions enabled the same throw; one that succeeds leaves the
+// stream just past its token, or past the last inner token it borrowed.
+TEST(BracketReader, StreamThatCannotTellReadsAsAStringStream)
+{
+    const std::pair<const char*, ReadFunction> readers[] = {
+        {"vec3", [](std::istream& is, bool e) { return readOne(is, glm::vec3(U), e); }},
+        {"vec4", [](std::istream& is, bool e) { return readOne(is, glm::vec4(U), e); }},
+        {"mat3", [](std::istream& is, bool e) { return readOne(is, untouchedMat3(), e); }},
+        {"mat4", [](std::istream& is, bool e) { return readOne(is, untouchedMat4(), e); }},
+        {"box",
+         [](std::istream& is, bool e) {
+             return readOne(is, CHmiAxisAlignedBoundingBox(glm::vec3(U), glm::vec3(-U)), e);
+         }},
+    };
+    for (const FrontToBackCase& c : frontToBackCases)
+    {
+        SCOPED_TRACE(std::string(c.reader) + " on '" + c.text + "'");
+        ReadFunction read = nullptr;
+        for (const auto& reader : readers)
         {
-            textsupport::CNonSeekableBuffer buffer(r.text);
-            std::istream is(&buffer);
-            EXPECT_TRUE(r.readLeavesTargetUntouched(is)) << "cannot tell";
-            EXPECT_TRUE(is.fail());
-            EXPECT_EQ(buffer.sgetc(), '[') << "nothing consumed";
+            if (std::string(reader.first) == c.reader)
+            {
+                read = reader.second;
+            }
         }
+        ASSERT_NE(read, nullptr);
+        for (const bool exceptions : {false, true})
         {
-            textsupport::CTellOnlyBuffer buffer(r.text);
-            std::istream is(&buffer);
-            EXPECT_TRUE(r.readLeavesTargetUntouched(is)) << "cannot seek back";
-            EXPECT_TRUE(is.fail());
+            SCOPED_TRACE(exceptions ? "exceptions enabled" : "no exceptions");
+            std::istringstream seekable(c.text);
+            const SOutcome expected = read(seekable, exceptions);
+            textsupport::CNonSeekableBuffer buffer(c.text);
+            std::istream pipe(&buffer);
+            const SOutcome outcome = read(pipe, exceptions);
+            EXPECT_EQ(outcome.bits, expected.bits);
+            EXPECT_EQ(outcome.good, expected.good);
+            EXPECT_EQ(outcome.fail, expected.fail);
+            EXPECT_EQ(outcome.bad, expected.bad);
+            EXPECT_EQ(outcome.threw, expected.threw);
+            EXPECT_EQ(outcome.threw, exceptions && expected.fail);
+            const std::string rest = restOf(buffer);
+            EXPECT_EQ(rest, c.rest);
+            const std::string seekableRest = remainingText(seekable);
+            if (expected.good && seekableRest != rest)
+            {
+                // only a borrowed inner token, read on the stream that
+                // cannot give it back, makes the two differ
+                EXPECT_NE(std::string(c.reader).rfind("vec", 0), 0u);
+                EXPECT_EQ(seekableRest.substr(seekableRest.size() - rest.size()), rest);
+            }
         }
     }
 }
+
+// A stream that is not good on entry reads nothing, as a string stream.
+TEST(BracketReader, StreamThatCannotTellAndIsNotGoodReadsNothing)
+{
+    textsupport::CNonSeekableBuffer buffer("[1 2 3]");
+    std::istream is(&buffer);
+    is.setstate(std::ios::eofbit);
+    glm::vec3 v(U);
+    glm::mat3 m = untouchedMat3();
+    CHmiAxisAlignedBoundingBox box{glm::vec3(U), glm::vec3(U)};
+    is >> v >> m >> box;
+    EXPECT_TRUE(is.fail());
+    EXPECT_TRUE(sameBits(v, glm::vec3(U)));
+    EXPECT_EQ(m, untouchedMat3());
+    EXPECT_TRUE(sameBits(box.getMinimum(), glm::vec3(U)));
+    EXPECT_EQ(buffer.sgetc(), '[') << "nothing consumed";
+}
+
+// A buffer that cannot tell, holds "[1 2" and then fails, as a device that
+// goes away: its next underflow throws.
+class CFailingDeviceBuffer : public std::streambuf
+{
+public:
+    CFailingDeviceBuffer() { setg(m_text, m_text, m_text + 4); }
+
+protected:
+    int_type underflow() override { throw std::runtime_error("device gone"); }
+
+private:
+    char m_text[5] = "[1 2";
+};
+
+// The buffer's own exception is held as badbit while the token is read; with
+// badbit exceptions on, the caller gets std::ios_base::failure, and its
+// exception mask is as it set it.
+TEST(BracketReader, StreamThatCannotTellAndThrowsEndsBad)
+{
+    {
+        CFailingDeviceBuffer buffer;
+        std::istream is(&buffer);
+        glm::vec3 v(U);
+        EXPECT_NO_THROW(is >> v);
+        EXPECT_TRUE(is.bad());
+        EXPECT_TRUE(sameBits(v, glm::vec3(U)));
+    }
+    {
+        CFailingDeviceBuffer buffer;
+        std::istream is(&buffer);
+        is.exceptions(std::ios::badbit | std::ios::failbit);
+        glm::mat3 m = untouchedMat3();
+        EXPECT_THROW(is >> m, std::ios_base::failure);
+        EXPECT_TRUE(is.bad());
+        EXPECT_EQ(is.exceptions(), std::ios::badbit | std::ios::failbit);
+        EXPECT_EQ(m, untouchedMat3());
+    }
+}
+
+#if defined(__unix__)
+// std::cin with a pipe on descriptor 0, as in `echo ... | prog`: the stdio
+// buffer under std::cin cannot report its position there.
+TEST(BracketReader, ReadsStdCinFromAPipe)
+{
+    const std::string text = "[[1 0 0] [0 1 0] [0 0 1]] [4 5 6]\n";
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(ends[1]);
+    const int savedInput = dup(0);
+    ASSERT_GE(savedInput, 0);
+    ASSERT_EQ(dup2(ends[0], 0), 0);
+    close(ends[0]);
+
+    glm::mat3 m = untouchedMat3();
+    glm::vec3 v(U);
+    std::cin >> m >> v;
+    const bool good = std::cin.good();
+    const int last = std::cin.get();
+    const bool ended = std::cin.get() == std::char_traits<char>::eof();
+
+    // Put the process's input back as it was.
+    dup2(savedInput, 0);
+    close(savedInput);
+    std::clearerr(stdin);
+    std::cin.clear();
+
+    EXPECT_TRUE(good);
+    EXPECT_EQ(m, glm::mat3(1.0f));
+    EXPECT_EQ(v, glm::vec3(4, 5, 6));
+    EXPECT_EQ(last, '\n') << "the stream stands just past the last token";
+    EXPECT_TRUE(ended);
+}
+#endif
 
 TEST(BracketReader, EnabledStreamExceptionsPassThrough)
 {

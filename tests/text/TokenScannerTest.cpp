@@ -133,7 +133,8 @@ TEST(TokenScanner, EnabledStreamExceptionsPassThrough)
     missing.exceptions(std::ios::failbit);
     std::streampos start;
     std::streampos end;
-    EXPECT_THROW(getTokenStartEnd(missing, '[', ']', start, end), std::ios_base::failure);
+    EXPECT_THROW(static_cast<void>(getTokenStartEnd(missing, '[', ']', start, end)),
+                 std::ios_base::failure);
 
     std::istringstream present("a[b]");
     present.exceptions(std::ios::failbit);

@@ -112,6 +112,62 @@ bool isPrintableAscii(unsigned char byte)
     return byte >= 0x20 && byte <= 0x7E;
 }
 
+char toLowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Edits from `a` to `b`: bytes inserted, removed or replaced, and two
+// neighbours swapped (the optimal string alignment distance), counted only
+// up to `cap`: any larger distance is answered as `cap` + 1.
+std::size_t editDistance(std::string_view a, std::string_view b, std::size_t cap)
+{
+    const std::size_t longer = std::max(a.size(), b.size());
+    const std::size_t shorter = std::min(a.size(), b.size());
+    if (longer - shorter > cap)
+    {
+        return cap + 1;
+    }
+    // Three rows of the table: two rows back, one back, and this one.
+    std::vector<std::size_t> before(b.size() + 1);
+    std::vector<std::size_t> previous(b.size() + 1);
+    std::vector<std::size_t> current(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+    {
+        previous[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i)
+    {
+        current[0] = i;
+        std::size_t rowLeast = current[0];
+        for (std::size_t j = 1; j <= b.size(); ++j)
+        {
+            const std::size_t replace = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            std::size_t best = std::min({previous[j] + 1, current[j - 1] + 1, replace});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+            {
+                best = std::min(best, before[j - 2] + 1);
+            }
+            current[j] = best;
+            rowLeast = std::min(rowLeast, best);
+        }
+        if (rowLeast > cap)
+        {
+            return cap + 1;
+        }
+        std::swap(before, previous);
+        std::swap(previous, current);
+    }
+    return std::min(previous[b.size()], cap + 1);
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return toLowerAscii(x) == toLowerAscii(y);
+           });
+}
+
 } // namespace
 
 unsigned int findEntryType(std::string_view entry)
@@ -148,6 +204,52 @@ unsigned int findTypeByPrefix(std::string_view prefix)
     return eGfxIdTypeCount;
 }
 
+std::string suggestTypePrefix(std::string_view word)
+{
+    // Two edits tell "eGfxIdParamter" and "eGfxIdWidgte" from their types,
+    // yet name no type for words far from all of them: the prefixes differ
+    // from each other by more.
+    constexpr std::size_t s_closeEdits = 2;
+    std::size_t nearest = s_closeEdits + 1;
+    std::vector<unsigned int> types;
+    for (const TypeName& typeName : s_typeNames)
+    {
+        const std::string_view prefix(typeName.prefix, typeName.length);
+        // A difference in case alone counts as one edit: "egfxidwidget" is
+        // as plainly eGfxIdWidget as "eGfxIdWidgt" is.
+        const std::size_t distance = word != prefix && equalIgnoringCase(word, prefix)
+                                         ? 1
+                                         : editDistance(word, prefix, s_closeEdits);
+        if (distance > s_closeEdits)
+        {
+            continue;
+        }
+        if (distance < nearest)
+        {
+            nearest = distance;
+            types.clear();
+        }
+        if (distance == nearest)
+        {
+            types.push_back(static_cast<unsigned int>(typeName.type));
+        }
+    }
+    if (types.empty())
+    {
+        return std::string();
+    }
+    std::string text = "did you mean ";
+    for (std::size_t i = 0; i < types.size(); ++i)
+    {
+        if (i != 0)
+        {
+            text += i + 1 == types.size() ? " or " : ", ";
+        }
+        text += s_typeNames[types[i]].prefix;
+    }
+    return text + "?";
+}
+
 CDesignTable::CDesignTable(std::uint32_t sizeLimit) : m_sizeLimit(sizeLimit)
 {
     m_entries.emplace_back(s_reservedEntry);
@@ -177,7 +279,7 @@ void CDesignTable::beginRun(const std::string& fileName)
         endRun();
     }
     m_runFile = m_fileNames.size();
-    m_fileNames.push_back(fileName);
+    m_fileNames.push_back(escapeForMessage(fileName));
     m_runLine = 0;
     m_run.clear();
     m_runOpen = true;
@@ -217,6 +319,12 @@ bool CDesignTable::addLine(std::string_view line)
     if (badByte != line.end())
     {
         const std::size_t column = static_cast<std::size_t>(badByte - line.begin());
+        if (line.substr(column, s_utf8ByteOrderMark.size()) == s_utf8ByteOrderMark)
+        {
+            addError(m_runLine,
+                     describeByteOrderMark(m_runLine, column) + quoteForMessage(line, column));
+            return m_runTakesLines;
+        }
         char what[96];
         std::snprintf(what, sizeof(what),
                       "byte 0x%02X at column %zu is not printable ASCII (0x20 to 0x7E): ",
@@ -232,9 +340,16 @@ bool CDesignTable::addLine(std::string_view line)
     }
     if (findEntryType(line) == eGfxIdTypeCount)
     {
+        // The text before the first '_' was meant as the prefix; without a
+        // '_' there is no telling what was meant.
+        const std::size_t underscore = line.find('_');
+        const std::string suggestion = underscore == std::string_view::npos
+                                           ? std::string()
+                                           : suggestTypePrefix(line.substr(0, underscore));
         addError(m_runLine, quoteForMessage(line) +
                                 " belongs to no identifier type: an entry is an "
-                                "EGfxIdentifierType name, '_' and the object's name");
+                                "EGfxIdentifierType name, '_' and the object's name" +
+                                (suggestion.empty() ? "" : "; " + suggestion));
         return m_runTakesLines;
     }
 

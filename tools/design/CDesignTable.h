@@ -50,6 +50,14 @@ std::string_view getTypePrefixView(unsigned int type); // empty for no type
 // The type whose prefix is exactly `prefix`, or eGfxIdTypeCount.
 unsigned int findTypeByPrefix(std::string_view prefix);
 
+// For a word that was meant as a type prefix and is none ("eGfxIdParamter"):
+// "did you mean eGfxIdParameter?", naming the prefixes nearest to it in
+// spelling, or the empty text when none is close. Close is at most two edits
+// (a byte inserted, removed or replaced, two neighbours swapped), or a
+// difference in letter case alone; of several close prefixes the nearest are
+// named, in the order of the type values.
+std::string suggestTypePrefix(std::string_view word);
+
 class CDesignTable
 {
 public:

@@ -1,6 +1,7 @@
 #include "DesignFile.h"
 
 #include "CDesignTable.h"
+#include "TextQuoting.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,12 +12,18 @@ namespace gfxidgen
 {
 
 bool forEachLine(const std::string& path, std::size_t maxLength,
-                 const std::function<bool(std::string_view)>& onLine, std::string& error)
+                 const std::function<bool(std::string_view)>& onLine, std::string& error,
+                 int* errorNumber)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
     {
-        error = path + ": error: cannot open: " + std::strerror(errno);
+        const int openErrno = errno;
+        error = escapeForMessage(path) + ": error: cannot open: " + std::strerror(openErrno);
+        if (errorNumber != nullptr)
+        {
+            *errorNumber = openErrno;
+        }
         return false;
     }
 
@@ -79,19 +86,24 @@ bool forEachLine(const std::string& path, std::size_t maxLength,
     std::fclose(file);
     if (failed)
     {
-        error = path + ": error: cannot read: " + std::strerror(readErrno);
+        error = escapeForMessage(path) + ": error: cannot read: " + std::strerror(readErrno);
+        if (errorNumber != nullptr)
+        {
+            *errorNumber = readErrno;
+        }
         return false;
     }
     return true;
 }
 
-bool readDesignFile(const std::string& path, CDesignTable& table, std::string& error)
+bool readDesignFile(const std::string& path, CDesignTable& table, std::string& error,
+                    int* errorNumber)
 {
     table.beginRun(path);
     // One more byte than a line may have, for the CR of a CRLF line end.
     const bool read = forEachLine(
         path, CDesignTable::s_maxLineLength + 1,
-        [&table](std::string_view line) { return table.addLine(line); }, error);
+        [&table](std::string_view line) { return table.addLine(line); }, error, errorNumber);
     table.endRun();
     return read;
 }

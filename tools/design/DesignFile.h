@@ -21,15 +21,20 @@ class CDesignTable;
 // passed as its first `maxLength` + 1 bytes, and reading stops after it.
 // Reading also stops when `onLine` returns false. Returns false, with
 // `error` set to "PATH: error: cannot open: REASON" (or "cannot read"), when
-// the file could not be read; lines already passed stay passed.
+// the file could not be read, and the errno value behind REASON in
+// `*errorNumber` when that is not null (a caller's own summary gives the
+// cause too); lines already passed stay passed.
 bool forEachLine(const std::string& path, std::size_t maxLength,
-                 const std::function<bool(std::string_view)>& onLine, std::string& error);
+                 const std::function<bool(std::string_view)>& onLine, std::string& error,
+                 int* errorNumber = nullptr);
 
 // Reads the design file at `path` as the table's next run; the file name in
-// messages is `path` as given. Returns false with `error` set when the file
-// could not be read (the table then holds a run of the lines read so far,
-// and the caller must treat the design as failed).
-bool readDesignFile(const std::string& path, CDesignTable& table, std::string& error);
+// messages is `path` as given. Returns false with `error` (and
+// `*errorNumber`) set as forEachLine does when the file could not be read
+// (the table then holds a run of the lines read so far, and the caller must
+// treat the design as failed).
+bool readDesignFile(const std::string& path, CDesignTable& table, std::string& error,
+                    int* errorNumber = nullptr);
 
 } // namespace gfxidgen
 

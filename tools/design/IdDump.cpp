@@ -84,7 +84,7 @@ bool writeDump(const CIdTable& table, std::string& out, std::string& error)
     return true;
 }
 
-CDumpReader::CDumpReader(std::string fileName) : m_fileName(std::move(fileName)) {}
+CDumpReader::CDumpReader(const std::string& fileName) : m_fileName(escapeForMessage(fileName)) {}
 
 bool CDumpReader::addError(const std::string& what)
 {
@@ -117,6 +117,10 @@ bool CDumpReader::addLine(std::string_view line)
                  " bytes; the rest of this file is not read: " + quoteForMessage(line));
         m_stopped = true;
         return false;
+    }
+    if (line.substr(0, s_utf8ByteOrderMark.size()) == s_utf8ByteOrderMark)
+    {
+        return addError(describeByteOrderMark(m_line, 0) + quoteForMessage(line));
     }
     if (line.empty() || line[0] == '#')
     {
@@ -157,8 +161,10 @@ bool CDumpReader::addLine(std::string_view line)
     const unsigned int type = findTypeByPrefix(typeText);
     if (type == eGfxIdTypeCount)
     {
+        const std::string suggestion = suggestTypePrefix(typeText);
         return addError("unknown type " + quoteForMessage(typeText) +
-                        ": the id is followed by an EGfxIdentifierType name and one space");
+                        ": the id is followed by an EGfxIdentifierType name and one space" +
+                        (suggestion.empty() ? "" : "; " + suggestion));
     }
     pos = typeEnd + 1;
 
@@ -194,6 +200,10 @@ bool CDumpReader::addLine(std::string_view line)
         }
         if (!isPrintableAscii(c))
         {
+            if (line.substr(pos, s_utf8ByteOrderMark.size()) == s_utf8ByteOrderMark)
+            {
+                return addError(describeByteOrderMark(m_line, pos) + quoteForMessage(line, pos));
+            }
             char what[96];
             std::snprintf(what, sizeof(what),
                           "byte 0x%02X at column %zu is not printable ASCII, which no name "
@@ -247,11 +257,12 @@ bool CDumpReader::addLine(std::string_view line)
     return true;
 }
 
-bool readDumpFile(const std::string& path, CDumpReader& reader, std::string& error)
+bool readDumpFile(const std::string& path, CDumpReader& reader, std::string& error,
+                  int* errorNumber)
 {
     return forEachLine(
         path, CDumpReader::s_maxLineLength + 1,
-        [&reader](std::string_view line) { return reader.addLine(line); }, error);
+        [&reader](std::string_view line) { return reader.addLine(line); }, error, errorNumber);
 }
 
 } // namespace gfxidgen

@@ -52,7 +52,8 @@ public:
     // Longest line read: an escaped name of a longest design line, and more.
     static constexpr std::size_t s_maxLineLength = std::size_t(3) * 65536;
 
-    explicit CDumpReader(std::string fileName);
+    // `fileName` only names the file in messages.
+    explicit CDumpReader(const std::string& fileName);
 
     // One line without its LF (a CR before it may stay); false once the
     // reader takes no more lines.
@@ -85,9 +86,10 @@ private:
     std::string m_stopPlace;
 };
 
-// Reads the dump file at `path` through `reader`; false, with `error` set,
-// when it could not be read.
-bool readDumpFile(const std::string& path, CDumpReader& reader, std::string& error);
+// Reads the dump file at `path` through `reader`; false, with `error` (and
+// `*errorNumber`) set as forEachLine does, when it could not be read.
+bool readDumpFile(const std::string& path, CDumpReader& reader, std::string& error,
+                  int* errorNumber = nullptr);
 
 } // namespace gfxidgen
 

@@ -53,6 +53,39 @@ std::string quoteForMessage(std::string_view text, std::size_t focus, char quote
     return out;
 }
 
+std::string escapeForMessage(std::string_view text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte <= 0x7E)
+        {
+            out += c;
+        }
+        else
+        {
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        }
+    }
+    return out;
+}
+
+std::string describeByteOrderMark(std::size_t line, std::size_t column)
+{
+    if (line == 1 && column == 0)
+    {
+        return "the file begins with a UTF-8 byte order mark (bytes EF BB BF); save it without "
+               "one, as plain ASCII: ";
+    }
+    return "a UTF-8 byte order mark (bytes EF BB BF) at column " + std::to_string(column + 1) +
+           "; remove it, names are printable ASCII: ";
+}
+
 std::string withThousands(unsigned long long value)
 {
     const std::string digits = std::to_string(value);

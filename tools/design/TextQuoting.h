@@ -22,6 +22,21 @@ inline constexpr std::size_t s_quotedBytes = 80;
 std::string quoteForMessage(std::string_view text, std::size_t focus = 0, char quote = '"',
                             std::size_t limit = s_quotedBytes);
 
+// `text` with every byte outside printable ASCII written \xHH, and nothing
+// else changed: for a file name at the head of a message ("FILE:LINE: ..."),
+// which is not quoted, so that tools that read such lines still find it.
+std::string escapeForMessage(std::string_view text);
+
+// The UTF-8 byte order mark, which editors may put at the start of a file
+// (and `cat` then in the middle of one). Names are ASCII, so the tools refuse
+// it, but name it for what it is: it is invisible in most editors.
+inline constexpr std::string_view s_utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// What a message says of a byte order mark at `column` (0-based) of line
+// `line` (1-based), up to the quote of the line: at the very start of a file,
+// to save it without one; anywhere else, to remove it.
+std::string describeByteOrderMark(std::size_t line, std::size_t column);
+
 // 30706 as "30,706", the form the tools' tables use for counts.
 std::string withThousands(unsigned long long value);
 

@@ -18,7 +18,10 @@
 #include "HmiPlatformSeam.h"
 #include "IdDump.h"
 #include "TextQuoting.h"
+#include "ToolVersion.h"
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +46,7 @@ const char kUsage[] =
     "       gfxid diff [--json] [--kept] OLD NEW\n"
     "                                         which names kept, moved, gained or lost an id\n"
     "       gfxid --help                      print this text\n"
+    "       gfxid --version                   print the version\n"
     "\n"
     "TABLE is the table compiled into the library unless given as\n"
     "  --design FILE...   the table that gfxidgen makes of these design files, in order\n"
@@ -56,6 +60,38 @@ const char kUsage[] =
     "Exit codes: 0 found (diff: ids kept), 1 no such name or identifier (diff: ids\n"
     "moved or removed), 2 bad arguments or invalid table data, 3 failure.\n";
 
+// The errno of the first write to stdout that failed, or 0. stdio keeps
+// only a flag; the cause is caught when it happens, for the last message.
+int s_outputErrno = 0;
+
+void noteOutput(bool written)
+{
+    if (!written && s_outputErrno == 0)
+        s_outputErrno = errno != 0 ? errno : EIO;
+}
+
+void writeOut(const std::string& text)
+{
+    noteOutput(std::fwrite(text.data(), 1, text.size(), stdout) == text.size());
+}
+
+void writeOut(const char* text)
+{
+    noteOutput(std::fputs(text, stdout) >= 0);
+}
+
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void printOut(const char* format, ...)
+{
+    std::va_list arguments;
+    va_start(arguments, format);
+    const int printed = std::vprintf(format, arguments);
+    va_end(arguments);
+    noteOutput(printed >= 0);
+}
+
 int usageError(const std::string& problem)
 {
     std::fprintf(stderr, "gfxid: %s (see gfxid --help)\n", problem.c_str());
@@ -67,6 +103,32 @@ int usageError(const std::string& problem)
 std::string echo(const std::string& text, char quote = '\'')
 {
     return gfxidgen::quoteForMessage(text, 0, quote, 0);
+}
+
+// `text` as one word for a POSIX shell, in single quotes, for a message that
+// shows a command to run; with bytes outside printable ASCII, which a command
+// line in a message cannot show, escaped as echo() does instead.
+std::string shellWord(const std::string& text)
+{
+    std::string word = "'";
+    for (const char c : text)
+    {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            return echo(text);
+        if (c == '\'')
+            word += "'\\''";
+        else
+            word += c;
+    }
+    return word + "'";
+}
+
+// Why a failed read left no table: the first file that could not be read,
+// with its cause, as the last line says it.
+void reportUnreadable(const char* what, const std::string& file, int error, const char* hint)
+{
+    std::fprintf(stderr, "gfxid: cannot read the %s %s: %s%s; no table read\n", what,
+                 echo(file).c_str(), std::strerror(error), error == EISDIR ? hint : "");
 }
 
 bool isDecimal(const std::string& text)
@@ -172,21 +234,33 @@ bool loadTable(const TableSource& source, gfxidgen::CIdTable& table)
     {
         gfxidgen::CDesignTable design;
         bool allRead = true;
+        std::string unreadable;
+        int unreadableErrno = 0;
         for (const std::string& file : source.files)
         {
             if (design.hasStopped())
                 break;
             std::string error;
-            if (!gfxidgen::readDesignFile(file, design, error))
+            int errorNumber = 0;
+            if (!gfxidgen::readDesignFile(file, design, error, &errorNumber))
             {
                 std::fprintf(stderr, "%s\n", error.c_str());
+                if (allRead)
+                {
+                    unreadable = file;
+                    unreadableErrno = errorNumber;
+                }
                 allRead = false;
             }
         }
         if (design.hasErrors() || !allRead)
         {
             printErrors(design.getErrors(), design.hasStopped(), design.getStopPlace());
-            std::fputs("gfxid: invalid design data; no table read\n", stderr);
+            if (!allRead)
+                reportUnreadable("design file", unreadable, unreadableErrno,
+                                 " (name the design files in it)");
+            else
+                std::fputs("gfxid: invalid design data; no table read\n", stderr);
             return false;
         }
         table = gfxidgen::CIdTable::fromTexts(design.getEntries());
@@ -196,13 +270,17 @@ bool loadTable(const TableSource& source, gfxidgen::CIdTable& table)
     const std::string& file = source.files.front();
     gfxidgen::CDumpReader reader(file);
     std::string error;
-    const bool read = gfxidgen::readDumpFile(file, reader, error);
+    int errorNumber = 0;
+    const bool read = gfxidgen::readDumpFile(file, reader, error, &errorNumber);
     if (!read)
         std::fprintf(stderr, "%s\n", error.c_str());
     if (reader.hasErrors() || !read)
     {
         printErrors(reader.getErrors(), reader.hasStopped(), reader.getStopPlace());
-        std::fputs("gfxid: invalid dump; no table read\n", stderr);
+        if (!read)
+            reportUnreadable("dump", file, errorNumber, " (name the dump file in it)");
+        else
+            std::fputs("gfxid: invalid dump; no table read\n", stderr);
         return false;
     }
     table = reader.takeTable();
@@ -214,19 +292,19 @@ void printFigures(const std::vector<gfxidgen::CIdTable::TypeFigures>& figures,
 {
     using gfxidgen::withThousands;
     std::uint32_t staticNames = 0;
-    std::printf("%5s  %-27s  %12s  %12s  %13s\n", "Value", "Type", "Static names", "Lowest index",
-                "Highest index");
+    printOut("%5s  %-27s  %12s  %12s  %13s\n", "Value", "Type", "Static names", "Lowest index",
+             "Highest index");
     for (unsigned int k = 0; k < eGfxIdTypeCount; ++k)
     {
         const gfxidgen::CIdTable::TypeFigures& f = figures[k];
         const std::string lowest = f.names != 0 ? withThousands(f.lowest) : "-";
         const std::string highest = f.names != 0 ? withThousands(f.highest) : "-";
-        std::printf("%5u  %-27s  %12s  %12s  %13s\n", k, CGfxIdentifierRegistry::s_typePrefixes[k],
-                    withThousands(f.names).c_str(), lowest.c_str(), highest.c_str());
+        printOut("%5u  %-27s  %12s  %12s  %13s\n", k, CGfxIdentifierRegistry::s_typePrefixes[k],
+                 withThousands(f.names).c_str(), lowest.c_str(), highest.c_str());
         staticNames += f.names;
     }
-    std::printf("\nStatic names: %s\n", withThousands(staticNames).c_str());
-    std::printf("Table entries: %s\n", withThousands(entryCount).c_str());
+    printOut("\nStatic names: %s\n", withThousands(staticNames).c_str());
+    printOut("Table entries: %s\n", withThousands(entryCount).c_str());
 }
 
 int printCompiledFigures()
@@ -277,11 +355,22 @@ int printId(const TableSource& source, unsigned int type, const std::string& nam
     }
     if (id == CGfxIdentifierRegistry::INVALID_GFXID)
     {
-        std::fprintf(stderr, "gfxid: no identifier for %s in %s\n", echo(name, '"').c_str(),
-                     CGfxIdentifierRegistry::s_typePrefixes[type]);
+        // A name copied from a design file or the generated table still has
+        // its prefix, which the registries never store.
+        std::string hint;
+        const unsigned int prefixType = gfxidgen::findEntryType(name);
+        if (prefixType != eGfxIdTypeCount)
+        {
+            const std::string bare =
+                name.substr(std::strlen(gfxidgen::getTypePrefix(prefixType)) + 1);
+            hint = std::string("; NAME goes without its type prefix, as in: gfxid id ") +
+                   gfxidgen::getTypePrefix(prefixType) + " " + shellWord(bare);
+        }
+        std::fprintf(stderr, "gfxid: no identifier for %s in %s%s\n", echo(name, '"').c_str(),
+                     CGfxIdentifierRegistry::s_typePrefixes[type], hint.c_str());
         return kExitNotFound;
     }
-    std::printf("%u\n", id);
+    printOut("%u\n", id);
     return kExitOk;
 }
 
@@ -313,7 +402,7 @@ int printName(const TableSource& source, unsigned int type, unsigned int id)
                      CGfxIdentifierRegistry::s_typePrefixes[type]);
         return kExitNotFound;
     }
-    std::printf("%s\n", name.c_str());
+    printOut("%s\n", name.c_str());
     return kExitOk;
 }
 
@@ -340,7 +429,7 @@ int printDump(const TableSource& source)
         std::fprintf(stderr, "gfxid: %s\n", error.c_str());
         return kExitFailure;
     }
-    std::fwrite(dump.data(), 1, dump.size(), stdout);
+    writeOut(dump);
     return kExitOk;
 }
 
@@ -355,7 +444,7 @@ int printDiff(const TableSource& oldSource, const TableSource& newSource, bool j
         return kExitUsage;
     const gfxidgen::CIdTableDiff diff(oldTable, newTable);
     const std::string report = json ? diff.formatJson(listKept) : diff.formatText(listKept);
-    std::fwrite(report.data(), 1, report.size(), stdout);
+    writeOut(report);
     return diff.idsKept() ? kExitOk : kExitNotFound;
 }
 
@@ -490,7 +579,7 @@ int runDiff(CWords& words)
                               "or --new-dump)");
         if (word == "-h" || word == "--help")
         {
-            std::fputs(kUsage, stdout);
+            writeOut(kUsage);
             return kExitOk;
         }
         if (word == "--json")
@@ -547,7 +636,12 @@ int run(const std::vector<std::string>& args)
         const std::string option = words.take();
         if (option == "-h" || option == "--help")
         {
-            std::fputs(kUsage, stdout);
+            writeOut(kUsage);
+            return kExitOk;
+        }
+        if (option == "--version")
+        {
+            printOut("gfxid (ravelin) %s\n", gfxidgen::getToolVersion());
             return kExitOk;
         }
         if (option == "-v" || option == "--verbose")
@@ -569,7 +663,7 @@ int run(const std::vector<std::string>& args)
                 continue;
             if (words.isOption(words.peek()) && (words.peek() == "-h" || words.peek() == "--help"))
             {
-                std::fputs(kUsage, stdout);
+                writeOut(kUsage);
                 return kExitOk;
             }
             std::string problem;
@@ -601,8 +695,12 @@ int run(const std::vector<std::string>& args)
     const std::string operand = words.take();
     unsigned int type = 0;
     if (!parseType(typeText, type))
+    {
+        const std::string suggestion = gfxidgen::suggestTypePrefix(typeText);
         return usageError("unknown identifier type " + echo(typeText) +
-                          " (an eGfxId... enumerator name or a value from 0 to 19)");
+                          " (an eGfxId... enumerator name or a value from 0 to 19)" +
+                          (suggestion.empty() ? "" : "; " + suggestion));
+    }
     if (command == "id")
         return printId(table, type, operand);
 
@@ -627,9 +725,11 @@ int main(int argc, char** argv)
         return kExitFailure;
     }
     // An answer that did not reach its reader is no success.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+    noteOutput(std::fflush(stdout) == 0);
+    if (s_outputErrno != 0 || std::ferror(stdout) != 0)
     {
-        std::fputs("gfxid: cannot write the output\n", stderr);
+        std::fprintf(stderr, "gfxid: cannot write the output: %s\n",
+                     std::strerror(s_outputErrno != 0 ? s_outputErrno : EIO));
         return kExitFailure;
     }
     return status;

@@ -3,18 +3,21 @@
 // docs/design-data.md for the file format, the errors and how the output is
 // written.
 //
-// Exit status: 0 when the table was written, 1 when the design data are
-// invalid, a file could not be read or written, the output was refused or
-// memory ran out, 2 for a wrong command line.
+// Exit status: 0 when the table (or the help or version) was written, 1
+// when the design data are invalid, a file could not be read or written, the
+// output was refused or memory ran out, 2 for a wrong command line, 3 when
+// ids moved or were removed against the baseline (BaselineCheck.h).
 //
 // The output is never the only copy of anything: a regular file is replaced
 // whole through a temporary beside it, or left as it was; a device or FIFO
 // is written in place and never replaced; anything else, or a design file
 // named as the output, is refused before anything is written.
+#include "BaselineCheck.h"
 #include "CDesignTable.h"
 #include "DesignFile.h"
 #include "TableSource.h"
 #include "TextQuoting.h"
+#include "ToolVersion.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +40,8 @@ constexpr int s_exitInvalid = 1;
 constexpr int s_exitUsage = 2;
 
 const char s_usage[] = "usage: gfxidgen -o OUTPUT.cpp FILE...\n"
+                       "       gfxidgen --baseline DUMP [--baseline-warn] -o OUTPUT.cpp FILE...\n"
+                       "       gfxidgen --dump -o OUTPUT.txt FILE...\n"
                        "\n"
                        "Writes the static identifier table generated from the design files to\n"
                        "OUTPUT.cpp: entry 0, then each file's entries sorted in byte order, the\n"
@@ -46,12 +51,29 @@ const char s_usage[] = "usage: gfxidgen -o OUTPUT.cpp FILE...\n"
                        "\n"
                        "  -o OUTPUT.cpp   the source file to write\n"
                        "  -h, --help      show this text\n"
+                       "  --version       show the version\n"
                        "  --              end of options\n";
 
 int usageError(const std::string& what)
 {
-    std::fprintf(stderr, "gfxidgen: %s\n%s", what.c_str(), s_usage);
+    std::fprintf(stderr, "gfxidgen: %s\n%s%s", what.c_str(), s_usage, gfxidgen::s_baselineUsage);
     return s_exitUsage;
+}
+
+// The help and the version go to stdout. A text that did not reach its
+// reader (a full disk, a closed stream) is no success, and says why.
+int printToStdout(const std::string& text)
+{
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (!written || std::fflush(stdout) != 0)
+    {
+        const int writeErrno = errno != 0 ? errno : EIO;
+        std::fprintf(stderr, "gfxidgen: cannot write to standard output: %s\n",
+                     std::strerror(writeErrno));
+        return s_exitInvalid;
+    }
+    return 0;
 }
 
 // The temporary being written, for the signal handler: a fixed buffer and a
@@ -189,9 +211,15 @@ bool writeAll(int fd, const std::string& contents)
     return true;
 }
 
+// A path as messages show it: bytes a terminal could act on escaped.
+std::string shown(const std::string& path)
+{
+    return gfxidgen::escapeForMessage(path);
+}
+
 void reportFileError(const std::string& path, const char* what, int error)
 {
-    std::fprintf(stderr, "%s: error: %s: %s\n", path.c_str(), what, std::strerror(error));
+    std::fprintf(stderr, "%s: error: %s: %s\n", shown(path).c_str(), what, std::strerror(error));
 }
 
 // How the output is to be written, decided from what it is now.
@@ -237,7 +265,7 @@ bool planOutput(const std::string& output, const std::vector<std::string>& input
             std::fprintf(stderr,
                          "%s: error: is a symbolic link to a file that does not exist; not "
                          "written\n",
-                         output.c_str());
+                         shown(output).c_str());
             return false;
         }
         if (statErrno != ENOENT)
@@ -259,8 +287,8 @@ bool planOutput(const std::string& output, const std::vector<std::string>& input
         if (::stat(input.c_str(), &inputStat) == 0 && inputStat.st_dev == outputStat.st_dev &&
             inputStat.st_ino == outputStat.st_ino)
         {
-            std::fprintf(stderr, "%s: error: is the design file %s; not written\n", output.c_str(),
-                         input.c_str());
+            std::fprintf(stderr, "%s: error: is the design file %s; not written\n",
+                         shown(output).c_str(), shown(input).c_str());
             return false;
         }
     }
@@ -292,7 +320,7 @@ bool planOutput(const std::string& output, const std::vector<std::string>& input
     std::fprintf(stderr,
                  "%s: error: is %s, not a regular file, character device or FIFO; not "
                  "written\n",
-                 output.c_str(), describeFileType(outputStat.st_mode));
+                 shown(output).c_str(), describeFileType(outputStat.st_mode));
     return false;
 }
 
@@ -319,7 +347,7 @@ bool writeInPlace(const std::string& output, const std::string& contents)
     if (::fstat(fd, &opened) != 0 || !(S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode)))
     {
         std::fprintf(stderr, "%s: error: changed while gfxidgen ran; not written\n",
-                     output.c_str());
+                     shown(output).c_str());
         ::close(fd);
         return false;
     }
@@ -350,7 +378,7 @@ bool writeByRename(const std::string& output, const OutputPlan& plan, const std:
     {
         const int createErrno = errno;
         std::fprintf(stderr, "%s: error: cannot create a temporary file in %s: %s\n",
-                     output.c_str(), directory.c_str(), std::strerror(createErrno));
+                     shown(output).c_str(), shown(directory).c_str(), std::strerror(createErrno));
         return false;
     }
     // mkstemp makes the file private; the table gets the mode the output had,
@@ -365,15 +393,16 @@ bool writeByRename(const std::string& output, const OutputPlan& plan, const std:
     }
     if (!ok)
     {
-        std::fprintf(stderr, "%s: error: cannot write %s: %s\n", output.c_str(), temporary.path(),
-                     std::strerror(writeErrno));
+        std::fprintf(stderr, "%s: error: cannot write %s: %s\n", shown(output).c_str(),
+                     shown(temporary.path()).c_str(), std::strerror(writeErrno));
         return false;
     }
     if (!temporary.renameTo(plan.target))
     {
         const int renameErrno = errno;
-        std::fprintf(stderr, "%s: error: cannot rename %s to %s: %s\n", output.c_str(),
-                     temporary.path(), plan.target.c_str(), std::strerror(renameErrno));
+        std::fprintf(stderr, "%s: error: cannot rename %s to %s: %s\n", shown(output).c_str(),
+                     shown(temporary.path()).c_str(), shown(plan.target).c_str(),
+                     std::strerror(renameErrno));
         return false;
     }
     return true;
@@ -384,14 +413,31 @@ int run(int argc, char** argv)
     std::string output;
     bool haveOutput = false;
     std::vector<std::string> inputs;
+    gfxidgen::BaselineOptions baseline;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        std::string optionError;
+        const int taken =
+            optionsEnded ? 0 : gfxidgen::takeBaselineOption(argc, argv, i, baseline, optionError);
+        if (taken != 0)
+        {
+            if (taken < 0)
+            {
+                return usageError(optionError);
+            }
+            i += taken - 1;
+            continue;
+        }
         if (!optionsEnded && (arg == "-h" || arg == "--help"))
         {
-            std::fputs(s_usage, stdout);
-            return 0;
+            return printToStdout(std::string(s_usage) + gfxidgen::s_baselineUsage);
+        }
+        if (!optionsEnded && arg == "--version")
+        {
+            return printToStdout(std::string("gfxidgen (ravelin) ") + gfxidgen::getToolVersion() +
+                                 "\n");
         }
         if (!optionsEnded && arg == "-o")
         {
@@ -426,6 +472,11 @@ int run(int argc, char** argv)
     if (inputs.empty())
     {
         return usageError("no design files");
+    }
+    const std::string conflict = gfxidgen::checkBaselineOptions(baseline);
+    if (!conflict.empty())
+    {
+        return usageError(conflict);
     }
 
     installSignalHandlers();
@@ -466,7 +517,15 @@ int run(int argc, char** argv)
         return s_exitInvalid;
     }
 
-    const std::string source = gfxidgen::writeTableSource(table.getEntries(), table.getRunSizes());
+    const gfxidgen::BaselineVerdict verdict =
+        gfxidgen::compareWithBaseline(baseline, table.getEntries(), inputs, output);
+    std::fputs(verdict.messages.c_str(), stderr);
+    if (verdict.status != 0)
+    {
+        return verdict.status;
+    }
+    const std::string source =
+        gfxidgen::makeOutputText(baseline, table.getEntries(), table.getRunSizes());
     const bool written = plan.kind == OutputPlan::eInPlace ? writeInPlace(output, source)
                                                            : writeByRename(output, plan, source);
     return written ? 0 : s_exitInvalid;

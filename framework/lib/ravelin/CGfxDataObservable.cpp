@@ -2,7 +2,59 @@
 
 #include "HmiDiagnostics.h"
 
+#include <atomic>
 #include <limits>
+
+namespace
+{
+
+// The last pass of an outermost pass's budget, counted in m_nestedPasses:
+// below it, the nested passes run so far; at it, that last pass is owed; one
+// above, it is running; two above, a trigger from inside it was skipped and
+// reported.
+constexpr UInt8 s_owedPass = CGfxDataObservable::s_maxNestedPasses;
+static_assert(s_owedPass >= 1 && s_owedPass <= std::numeric_limits<UInt8>::max() - 2,
+              "the budget needs its owed pass, and the two states after it must fit");
+
+void reportLoop()
+{
+    HmiAssertComment("!m_loopGuard", __FILE__, __LINE__, "trigger", false,
+                     "loop in observable detected", 0);
+    dumpBacktrace("ASSERTION FAILED: !m_loopGuard");
+}
+
+// Whether a trigger from inside a pass runs its nested pass now. The budget
+// counts every nested pass started below one outermost pass, not only the
+// depth: k listeners that each trigger from every notification would
+// otherwise run about k^17 passes. All but the last pass of the budget run at
+// once; every trigger after them is coalesced into the last one, which the
+// outermost pass runs when its own walk ends, so a finite burst of triggers
+// is always followed by a pass. A trigger from inside that last pass comes
+// from a storm that does not settle: it is skipped, with one report for all.
+bool startNestedPass(UInt8& nestedPasses)
+{
+    if (nestedPasses + 1 < s_owedPass)
+    {
+        ++nestedPasses;
+        reportLoop();
+        return true;
+    }
+    if (nestedPasses + 1 == s_owedPass)
+    {
+        // Reported here, where the backtrace shows who triggered.
+        nestedPasses = s_owedPass;
+        reportLoop();
+    }
+    else if (nestedPasses == s_owedPass + 1)
+    {
+        nestedPasses = s_owedPass + 2;
+        HmiAssertComment("m_nestedPasses < s_maxNestedPasses", __FILE__, __LINE__, "trigger", false,
+                         "too many nested notification passes: further triggers skipped", 0);
+    }
+    return false;
+}
+
+} // namespace
 
 // Raises both guards for the length of one pass and puts back what was there
 // before, so that a nested pass leaves the outer pass guarded. Restores also
@@ -11,9 +63,12 @@
 class CGfxDataObservable::CPassScope
 {
 public:
-    explicit CPassScope(const CGfxDataObservable& observable) noexcept
+    // `loopGuard` is the loop guard as the caller found it, which it has
+    // tested already: each caller's scope is then made for its own kind of
+    // pass.
+    CPassScope(const CGfxDataObservable& observable, bool loopGuard) noexcept
         : m_observable(observable),
-          m_loopGuard(observable.m_loopGuard),
+          m_loopGuard(loopGuard),
           m_listenersGuard(observable.m_listenersGuard)
     {
         m_observable.m_loopGuard = true;
@@ -148,40 +203,38 @@ void CGfxDataObservable::trigger() const
         m_triggerPending = true;
         return;
     }
-    if (!m_loopGuard)
-    {
-        // The outermost pass: a fresh budget for the passes nested in it.
-        m_nestedPasses = 0;
-    }
-    else if (m_nestedPasses >= s_maxNestedPasses)
-    {
-        // The budget counts every nested pass started below this outermost
-        // pass, not only the depth: k listeners that each trigger from every
-        // notification would otherwise run about k^17 passes. One report for
-        // all the triggers skipped in this outermost pass.
-        if (m_nestedPasses == s_maxNestedPasses)
-        {
-            m_nestedPasses = s_maxNestedPasses + 1;
-            HmiAssertComment("m_nestedPasses < s_maxNestedPasses", __FILE__, __LINE__, "trigger",
-                             false, "too many nested notification passes: further triggers skipped",
-                             0);
-        }
-        return;
-    }
-    else
-    {
-        ++m_nestedPasses;
-        HmiAssertComment("!m_loopGuard", __FILE__, __LINE__, "trigger", false,
-                         "loop in observable detected", 0);
-        dumpBacktrace("ASSERTION FAILED: !m_loopGuard");
-    }
-
-    const CPassScope pass(*this);
     // The guards keep the set unchanged for the whole pass, nested passes
     // included, so it is walked in one loop over its storage; the set's
     // walk skips the empty slots of a hash table, so every call reaches a
     // listener.
-    m_listeners.forEach([](IGfxDataObserver* listener) { listener->onDataChanged(); });
+    const auto notify = [](IGfxDataObserver* listener) { listener->onDataChanged(); };
+    if (m_loopGuard)
+    {
+        if (startNestedPass(m_nestedPasses))
+        {
+            const CPassScope pass(*this, true);
+            m_listeners.forEach(notify);
+        }
+        return;
+    }
+
+    // The outermost pass, on a path of its own: the loop guard it puts back
+    // is known, and the owed pass's test is all that the budget costs it.
+    // The fence keeps the compiler from merging the fresh budget's store
+    // with the guards' into one wider store after a wider load: that load,
+    // right after the last pass's narrower store to the guards, cannot take
+    // its data from the store and waits for it (a third more time for a
+    // pass to one listener on x86-64). It emits no instruction.
+    const CPassScope pass(*this, false);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    m_nestedPasses = 0;
+    m_listeners.forEach(notify);
+    if (m_nestedPasses == s_owedPass)
+    {
+        // Still a nested pass: the guards stay raised, the budget spent.
+        m_nestedPasses = s_owedPass + 1;
+        m_listeners.forEach(notify);
+    }
 }
 
 void CGfxDataObservable::transferObservers(IGfxDataObservable* target)

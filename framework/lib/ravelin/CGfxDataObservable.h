@@ -25,14 +25,20 @@
 //                                           owed pass is a nested trigger()
 //   copy or assignment from this one        allowed: the source is only read
 // NOTE: one outermost pass may start at most s_maxNestedPasses nested passes
-// in all, however they nest; each reports the loop and writes a backtrace.
-// Once that budget is spent, every further trigger inside the outermost pass
-// is skipped, with one report for all of them. A bound on the depth alone
+// in all, however they nest. All but the last run at once, each with a loop
+// report and a backtrace. Once they are spent, every further trigger inside
+// the outermost pass is coalesced into the last one (one loop report and
+// backtrace, at the first such trigger), which runs once when the outermost
+// pass's own walk ends, still as a nested pass: so however long a finite
+// burst of triggers is, every listener is notified after its last trigger. A
+// trigger from inside that last pass belongs to a storm that never settles:
+// it is skipped, with one report for all of them. A bound on the depth alone
 // would still let k listeners that each trigger from every notification run
 // about k^17 passes; with the budget such a storm costs at most
-// (s_maxNestedPasses + 1) notifications per listener and stays as deep as the
-// budget. After a nested pass the guards of the outer pass stay raised until
-// it ends.
+// (s_maxNestedPasses + 1) notifications per listener, s_maxNestedPasses loop
+// reports and one skip report, and never stacks more than s_maxNestedPasses
+// passes, the outermost included. After a nested pass the guards of the
+// outer pass stay raised until it ends.
 //
 // The copy constructor, operator= and transferObservers notify while they walk
 // a listener set (the source's, or this one's for a transfer). NOTE: unlike a
@@ -64,7 +70,8 @@ class RAVELIN_API CGfxDataObservable : public IGfxDataObservable
 public:
     typedef THmiInlineListenerSet<IGfxDataObserver*, 4, 128> TObserverSet;
 
-    // Nested passes that one outermost pass may start, at any depth.
+    // Nested passes that one outermost pass may start, at any depth; the
+    // last of them is the one that coalesces the triggers after the others.
     static constexpr UInt8 s_maxNestedPasses = 16;
 
     CGfxDataObservable();
@@ -108,8 +115,9 @@ private:
     mutable bool m_loopGuard : 1;
     mutable bool m_listenersGuard : 1;
     mutable bool m_triggerPending : 1;
-    // Nested passes started during the running outermost pass; one more
-    // than s_maxNestedPasses once the skipped triggers have been reported.
+    // The running outermost pass's budget: the nested passes started so far,
+    // then whether the last one is owed, running, or has skipped a trigger
+    // (s_maxNestedPasses and the two values above it).
     mutable UInt8 m_nestedPasses;
 };
 

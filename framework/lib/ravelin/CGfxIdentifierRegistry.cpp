@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 const unsigned int CGfxIdentifierRegistry::INVALID_GFXID;
@@ -46,41 +48,81 @@ constexpr std::uint32_t s_firstDynamicId = 10000000u;
 const char s_invalidName[] = "GFXIDENTIFIER_INVALID";
 
 // Every table entry begins with "eGfxId" or is "_IdType__ID", so no entry
-// begins with '<': the registry for out-of-range types stays without static
-// names whatever the design data hold.
-const char s_outOfRangeTypePrefix[] = "<invalid type>";
+// begins with '<': the registry for out-of-range types (and one built from a
+// null prefix) stays without static names whatever the design data hold.
+const char s_noTypePrefix[] = "<invalid type>";
 CGfxIdentifierRegistry* s_outOfRangeInstance = nullptr;
 
-// The trace framework may change the entries' masks at any time, so each
-// trace point reads the mask afresh.
+// One trace scope entry, built in place on its first use.
 //
-// NOTE: each entry is built on its first use, and at the latest by the
+// NOTE: the entries are built on first use, and at the latest by the
 // library's static initialisers (s_scopesBuilt below), so that the trace
 // framework finds both as soon as the library is loaded. Plain namespace-
 // scope entries would not exist yet when a library linked statically has
 // getInstance() called from another static initialiser that runs first: the
 // construction line would be lost, read from a mask of 0, and the entry
-// built over afterwards.
+// built over afterwards. The storage and its flag are zero-initialised, so
+// they exist before any initialiser runs. A function-local static would do
+// the same, but under the compiler's initialisation guard: a lock
+// (__cxa_guard_acquire) at first use and an acquire load, on ARM a barrier,
+// at every trace point. The registry's callers serialise all its use, so a
+// plain flag suffices.
+struct SLazyScopeEntry
+{
+    ZRK_CppScopeEntry& get(const char* scopeName, std::uint8_t initialMask)
+    {
+        if (!m_built)
+        {
+            ::new (static_cast<void*>(m_storage)) ZRK_CppScopeEntry(scopeName, initialMask);
+            m_built = true;
+        }
+        return *std::launder(reinterpret_cast<ZRK_CppScopeEntry*>(m_storage));
+    }
+
+    // No destructor: the entry stays linked into the trace framework's list
+    // to the end of the process, as a static entry would (its own destructor
+    // does nothing).
+    alignas(ZRK_CppScopeEntry) unsigned char m_storage[sizeof(ZRK_CppScopeEntry)];
+    bool m_built;
+};
+static_assert(std::is_trivially_destructible<ZRK_CppScopeEntry>::value,
+              "an entry that is never destroyed must need no destruction");
+
+SLazyScopeEntry s_constructionScope;
+SLazyScopeEntry s_dynamicIdScope;
+
+// The trace framework may change the entries' masks at any time, so each
+// trace point reads the mask afresh.
 ZRK_CppScopeEntry& constructionScope()
 {
-    static ZRK_CppScopeEntry entry("Ravelin_CGfxIdentifierRegistry_CGfxIdentifierRegistry", 0x3C);
-    return entry;
+    return s_constructionScope.get("Ravelin_CGfxIdentifierRegistry_CGfxIdentifierRegistry", 0x3C);
 }
 
 ZRK_CppScopeEntry& dynamicIdScope()
 {
-    static ZRK_CppScopeEntry entry("Ravelin_CGfxIdentifierRegistry_getOrCreateId", 0x00);
-    return entry;
+    return s_dynamicIdScope.get("Ravelin_CGfxIdentifierRegistry_getOrCreateId", 0x00);
 }
 
 [[maybe_unused]] const bool s_scopesBuilt = (constructionScope(), dynamicIdScope(), true);
 
 // An entry belongs to the type when it extends the prefix with '_'. strncmp
 // stops at the entry's NUL, so the entry's length need not be measured:
-// an entry no longer than the prefix fails either test.
+// an entry no longer than the prefix fails either test. A null entry (a
+// table written by hand may answer one) belongs to no type.
 bool belongsToType(const char* entry, const char* prefix, std::size_t prefixLength)
 {
-    return std::strncmp(entry, prefix, prefixLength) == 0 && entry[prefixLength] == '_';
+    return entry != nullptr && std::strncmp(entry, prefix, prefixLength) == 0 &&
+           entry[prefixLength] == '_';
+}
+
+// A null name is a violated precondition of every operation that takes one:
+// reported, and the operation answers its fallback and stores nothing.
+bool isNullName(const char* name, const char* operation, std::uint32_t line)
+{
+    if (name != nullptr)
+        return false;
+    HmiAssertComment("name != nullptr", __FILE__, line, operation, false, "null name", 0);
+    return true;
 }
 
 } // namespace
@@ -113,7 +155,7 @@ CGfxIdentifierRegistry& CGfxIdentifierRegistry::getInstance(EGfxIdentifierType t
         HmiAssertComment("type < eGfxIdTypeCount", __FILE__, __LINE__, "getInstance", false,
                          "identifier type %d out of range", static_cast<int>(type), 0);
         if (s_outOfRangeInstance == nullptr)
-            s_outOfRangeInstance = new CGfxIdentifierRegistry(s_outOfRangeTypePrefix);
+            s_outOfRangeInstance = new CGfxIdentifierRegistry(s_noTypePrefix);
         return *s_outOfRangeInstance;
     }
 
@@ -129,56 +171,114 @@ CGfxIdentifierRegistry& CGfxIdentifierRegistry::getInstance(EGfxIdentifierType t
 CGfxIdentifierRegistry::CGfxIdentifierRegistry(const char* typePrefix)
     : m_nextDynamicId(s_firstDynamicId)
 {
-    const std::size_t prefixLength = std::strlen(typePrefix);
-
-    // The type's entries, in index order. NOTE: for the prefix of one of the
-    // identifier types they come from the lists generated beside the table,
-    // which hold exactly the entries that the prefix test below accepts: the
-    // scan reads the text of every entry in the table, and took most of the
-    // time of building a small type's registry. Any other prefix is scanned.
-    const std::uint32_t* first = nullptr;
-    const std::uint32_t* last = nullptr;
-    std::vector<std::uint32_t> scanned;
-    for (unsigned int type = 0; type < eGfxIdTypeCount; ++type)
+    if (typePrefix == nullptr)
     {
-        if (std::strcmp(typePrefix, s_typePrefixes[type]) == 0)
+        HmiAssertComment("typePrefix != nullptr", __FILE__, __LINE__, "CGfxIdentifierRegistry",
+                         false, "null type prefix", 0);
+        typePrefix = s_noTypePrefix;
+    }
+    const std::size_t prefixLength = std::strlen(typePrefix);
+    const std::uint32_t entryCount = GfxIdentifiers::getStaticParameterIdCount();
+
+    std::uint32_t lowest = s_firstDynamicId;
+    std::uint32_t highest = 0;
+    auto addStaticName = [&](std::uint32_t index, const char* entry) {
+        const char* name = entry + prefixLength + 1;
+        m_registeredNames.insert(name);
+        m_nameToId[name] = index;
+        m_idToName[index] = name;
+        lowest = std::min(lowest, index);
+        highest = std::max(highest, index);
+    };
+    // The three containers reserve their buckets once instead of rehashing
+    // while they fill.
+    auto reserve = [this](std::size_t count) {
+        m_registeredNames.reserve(count);
+        m_idToName.reserve(count);
+        m_nameToId.reserve(count);
+    };
+
+    // NOTE: for the prefix of one of the identifier types the entries come
+    // from the lists generated beside the table (GfxIdentifierTypeEntries.h):
+    // the scan reads the text of every entry in the table, and took most of
+    // the time of building a small type's registry. Each listed index is
+    // checked as it is read, the same prefix test the scan makes, once per
+    // name; a list that fails is reported, and the table is scanned instead.
+    // A table without lists, or any other prefix, is scanned.
+    auto buildFromList = [&](unsigned int type) {
+        const std::uint32_t* const start = GfxIdentifiers::s_typeEntryStart;
+        const std::uint32_t first = start[type];
+        const std::uint32_t last = start[type + 1];
+        const std::uint32_t listed = start[eGfxIdTypeCount];
+        // Each entry is listed once at most, so the lists hold no more
+        // indices than the table has entries.
+        if (first > last || last > listed || listed > entryCount)
         {
-            first = GfxIdentifiers::s_typeEntryIndices + GfxIdentifiers::s_typeEntryStart[type];
-            last = GfxIdentifiers::s_typeEntryIndices + GfxIdentifiers::s_typeEntryStart[type + 1];
-            break;
+            HmiAssertComment("first <= last && last <= total && total <= count", __FILE__, __LINE__,
+                             "CGfxIdentifierRegistry", false,
+                             "entry list of %s: %u - %u is no range of lists of %u indices for %u "
+                             "entries; the table is scanned",
+                             typePrefix, static_cast<unsigned int>(first),
+                             static_cast<unsigned int>(last), static_cast<unsigned int>(listed),
+                             static_cast<unsigned int>(entryCount), 0);
+            return false;
+        }
+        reserve(last - first);
+        for (std::uint32_t i = first; i != last; ++i)
+        {
+            const std::uint32_t index = GfxIdentifiers::s_typeEntryIndices[i];
+            if (index >= entryCount)
+            {
+                HmiAssertComment("index < count", __FILE__, __LINE__, "CGfxIdentifierRegistry",
+                                 false,
+                                 "entry list of %s: index %u is past the table's %u entries; the "
+                                 "table is scanned",
+                                 typePrefix, static_cast<unsigned int>(index),
+                                 static_cast<unsigned int>(entryCount), 0);
+                return false;
+            }
+            const char* const entry = GfxIdentifiers::getStaticParameterString(index);
+            if (!belongsToType(entry, typePrefix, prefixLength))
+            {
+                HmiAssertComment("entry begins with the type's prefix and '_'", __FILE__, __LINE__,
+                                 "CGfxIdentifierRegistry", false,
+                                 "entry list of %s: index %u is no entry of the type; the table "
+                                 "is scanned",
+                                 typePrefix, static_cast<unsigned int>(index), 0);
+                return false;
+            }
+            addStaticName(index, entry);
+        }
+        return true;
+    };
+
+    bool built = false;
+    if (GfxIdentifiers::s_typeEntryStart[0] != GfxIdentifiers::s_noTypeEntryLists)
+    {
+        for (unsigned int type = 0; type < eGfxIdTypeCount; ++type)
+        {
+            if (std::strcmp(typePrefix, s_typePrefixes[type]) == 0)
+            {
+                built = buildFromList(type);
+                break;
+            }
         }
     }
-    if (first == nullptr)
+
+    if (!built)
     {
-        const std::uint32_t entryCount = GfxIdentifiers::getStaticParameterIdCount();
+        // What a failed list added before its fault are entries of the type,
+        // which the scan adds again unchanged, lowest and highest included.
+        std::vector<std::uint32_t> scanned;
         for (std::uint32_t index = 0; index < entryCount; ++index)
         {
             if (belongsToType(GfxIdentifiers::getStaticParameterString(index), typePrefix,
                               prefixLength))
                 scanned.push_back(index);
         }
-        first = scanned.data();
-        last = scanned.data() + scanned.size();
-    }
-
-    // The three containers reserve their buckets once instead of rehashing
-    // while they fill.
-    const std::size_t count = static_cast<std::size_t>(last - first);
-    m_registeredNames.reserve(count);
-    m_idToName.reserve(count);
-    m_nameToId.reserve(count);
-
-    std::uint32_t lowest = s_firstDynamicId;
-    std::uint32_t highest = 0;
-    for (const std::uint32_t* entry = first; entry != last; ++entry)
-    {
-        const std::uint32_t index = *entry;
-        const char* name = GfxIdentifiers::getStaticParameterString(index) + prefixLength + 1;
-        m_registeredNames.insert(name);
-        m_nameToId[name] = index;
-        m_idToName[index] = name;
-        lowest = std::min(lowest, index);
-        highest = std::max(highest, index);
+        reserve(scanned.size());
+        for (const std::uint32_t index : scanned)
+            addStaticName(index, GfxIdentifiers::getStaticParameterString(index));
     }
 
     ZRK_CppScopeEntry& scope = constructionScope();
@@ -202,12 +302,16 @@ CGfxIdentifierRegistry::~CGfxIdentifierRegistry()
 
 unsigned int CGfxIdentifierRegistry::getIdForName(const char* name) const
 {
+    if (isNullName(name, "getIdForName", __LINE__))
+        return INVALID_GFXID;
     const auto found = m_nameToId.find(name);
     return found != m_nameToId.end() ? found->second : INVALID_GFXID;
 }
 
 unsigned int CGfxIdentifierRegistry::getOrCreateId(const char* name)
 {
+    if (isNullName(name, "getOrCreateId", __LINE__))
+        return INVALID_GFXID;
     const unsigned int known = getIdForName(name);
     if (known != INVALID_GFXID)
         return known;
@@ -262,6 +366,8 @@ unsigned int CGfxIdentifierRegistry::getOrCreateId(const char* name)
 
 const char* CGfxIdentifierRegistry::getOrCreateRegisteredName(const char* name)
 {
+    if (isNullName(name, "getOrCreateRegisteredName", __LINE__))
+        return getInvalidName();
     const auto found = m_registeredNames.find(name);
     if (found != m_registeredNames.end())
         return *found;
@@ -270,6 +376,8 @@ const char* CGfxIdentifierRegistry::getOrCreateRegisteredName(const char* name)
 
 const char* CGfxIdentifierRegistry::registerName(const char* name)
 {
+    if (isNullName(name, "registerName", __LINE__))
+        return getInvalidName();
     const auto found = m_registeredNames.find(name);
     if (found != m_registeredNames.end())
     {
@@ -291,7 +399,10 @@ const char* CGfxIdentifierRegistry::registerName(const char* name)
     return copy.release();
 }
 
-const char* CGfxIdentifierRegistry::getRegisteredName(unsigned int id) const
+// The map's find() has two callers here, this and findRegisteredName(), so the
+// compiler would keep it out of line and this hot lookup would pay a call for
+// it (half as many instructions again on 32-bit ARM); flatten inlines it here.
+[[gnu::flatten]] const char* CGfxIdentifierRegistry::getRegisteredName(unsigned int id) const
 {
     const auto found = m_idToName.find(id);
     if (found != m_idToName.end())
@@ -301,7 +412,13 @@ const char* CGfxIdentifierRegistry::getRegisteredName(unsigned int id) const
     return getInvalidName();
 }
 
-const char* CGfxIdentifierRegistry::getInvalidName()
+const char* CGfxIdentifierRegistry::findRegisteredName(unsigned int id) const noexcept
+{
+    const auto found = m_idToName.find(id);
+    return found != m_idToName.end() ? found->second : nullptr;
+}
+
+const char* CGfxIdentifierRegistry::getInvalidName() noexcept
 {
     return s_invalidName;
 }

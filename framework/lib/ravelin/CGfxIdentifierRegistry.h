@@ -17,22 +17,44 @@
 // Cost: every lookup is one hash lookup. getIdForName() never allocates, and
 // no operation allocates for a name or id the registry knows (reports aside).
 // Construction reads the type's entries from the index list generated beside
-// the table (GfxIdentifierTypeEntries.h), without scanning the table, and the
-// containers reserve their buckets once before they fill: each type pays that
-// at its first getInstance() and never again. A registry made with any other
-// prefix scans the table once.
+// the table (GfxIdentifierTypeEntries.h), checking each one with the prefix
+// test, without scanning the table, and the containers reserve their buckets
+// once before they fill: each type pays that at its first getInstance() and
+// never again. A registry made with any other prefix, or from a table
+// without lists, scans the table once.
 //
-// Threads: none of its own and no locks. getInstance() and every operation
-// on a registry must be serialised by the callers.
+// Threads: the registry has no thread, lock or atomic operation of its own,
+// and uses no function-local static, so no compiler initialisation guard
+// either: its two trace scope entries are built on first use behind a plain
+// flag. getInstance() and every operation on a registry must be serialised by
+// the callers.
+//
+// Trace: each construction writes one line, "GfxId registry: <prefix>
+// <lowest> - <highest>", under the scope
+// "Ravelin_CGfxIdentifierRegistry_CGfxIdentifierRegistry", whose initial mask
+// 0x3C records it (the platform stand-in writes trace records to stderr) and
+// does not print it. The platform's trace framework sets the masks. With the
+// stand-in, a program silences the line by clearing the scope's mask before
+// its first getInstance(), any time after the library is loaded:
+//     if (tagZRK_ScopeEntry* scope = hmiplatform::findScopeEntry(
+//             "Ravelin_CGfxIdentifierRegistry_CGfxIdentifierRegistry"))
+//         scope->levelMask = 0;
+// (HmiPlatformSeam.h), or by installing its own trace receiver there
+// (hmiplatform::setTraceReceiver), which then gets every trace line.
 //
 // Failures: an allocation failure passes out to the caller and leaves the
 // registry as it was before the call, with one exception: in getOrCreateId()
 // the new id is counted before its trace point, so that no id is ever handed
 // out twice, and an allocation that fails inside the trace call (a platform
 // that formats the line into a buffer) leaves the name holding its new id,
-// used up; only the trace line is lost, and asking again gives that id. Two
-// unexpected conditions are reported through HmiAssertComment, which returns;
-// the operation then goes on.
+// used up; only the trace line is lost, and asking again gives that id.
+// Unexpected conditions (below, at each operation) are reported through
+// HmiAssertComment, which returns; the operation then goes on or answers its
+// fallback.
+//
+// NOTE: a null name is a violated precondition of every operation that takes
+// a name: it is reported ("null name") and answered with the operation's
+// fallback, INVALID_GFXID or getInvalidName(); nothing is stored.
 #ifndef RAVELIN_CGFXIDENTIFIERREGISTRY_H
 #define RAVELIN_CGFXIDENTIFIERREGISTRY_H
 
@@ -52,13 +74,13 @@ public:
     // seed of 0. Folds no case; the empty name hashes to 0.
     struct ihash
     {
-        std::uint32_t operator()(const char* name) const noexcept;
+        [[nodiscard]] std::uint32_t operator()(const char* name) const noexcept;
     };
 
     // Exact, case-sensitive comparison (strcmp() == 0).
     struct iequal_to
     {
-        bool operator()(const char* left, const char* right) const noexcept;
+        [[nodiscard]] bool operator()(const char* left, const char* right) const noexcept;
     };
 
     // No identifier: the answer of getIdForName() for an unknown name.
@@ -78,6 +100,12 @@ public:
 
     // A registry of the static names whose entries begin with `typePrefix`
     // and '_'. The prefix serves only here; it need not outlive the call.
+    // NOTE: a null prefix is reported and gives a registry without static
+    // names, as an out-of-range type does.
+    // NOTE: for one of the types' prefixes the static names come from the
+    // type's entry list (GfxIdentifierTypeEntries.h). A listed index that is
+    // not below the count, or whose entry is not one of the type's, is
+    // reported, and the registry is built by a scan of the table instead.
     explicit CGfxIdentifierRegistry(const char* typePrefix);
     ~CGfxIdentifierRegistry();
 
@@ -85,9 +113,10 @@ public:
     CGfxIdentifierRegistry(const CGfxIdentifierRegistry&) = delete;
     CGfxIdentifierRegistry& operator=(const CGfxIdentifierRegistry&) = delete;
 
-    // The name's id, or INVALID_GFXID. Changes nothing, reports nothing. A
-    // name stored without an id (getOrCreateRegisteredName) has none.
-    unsigned int getIdForName(const char* name) const;
+    // The name's id, or INVALID_GFXID. Changes nothing, reports nothing (but
+    // a null name). A name stored without an id (getOrCreateRegisteredName)
+    // has none.
+    [[nodiscard]] unsigned int getIdForName(const char* name) const;
 
     // The name's id; a name without one gets the next dynamic id, traced
     // under "Ravelin_CGfxIdentifierRegistry_getOrCreateId". A name stored
@@ -109,10 +138,15 @@ public:
     // getInvalidName(). NOTE: that fallback is plain text, not a registered
     // name: compare the pointer with getInvalidName() to tell it apart from a
     // static name that happens to read "GFXIDENTIFIER_INVALID".
-    const char* getRegisteredName(unsigned int id) const;
+    [[nodiscard]] const char* getRegisteredName(unsigned int id) const;
+
+    // The stored name of `id`, or a null pointer when the registry has no
+    // such id: the lookup of getRegisteredName() without its report, for
+    // callers that probe.
+    [[nodiscard]] const char* findRegisteredName(unsigned int id) const noexcept;
 
     // "GFXIDENTIFIER_INVALID", the same pointer at every call.
-    static const char* getInvalidName();
+    [[nodiscard]] static const char* getInvalidName() noexcept;
 
 private:
     boost::unordered_set<const char*, ihash, iequal_to> m_registeredNames;

@@ -9,7 +9,7 @@ const float s_infinity = std::numeric_limits<float>::infinity();
 
 // The entry and exit values of one slab, for a direction component that is
 // not zero. t1 and t2 are the values at the lower and the upper face.
-inline void raySlab(float o, float d, float lo, float hi, float& tMin, float& tMax)
+inline void raySlab(float o, float d, float lo, float hi, float& tMin, float& tMax) noexcept
 {
     const float t1 = (lo - o) / d;
     const float t2 = (hi - o) / d;
@@ -19,46 +19,46 @@ inline void raySlab(float o, float d, float lo, float hi, float& tMin, float& tM
 
 } // namespace
 
-CHmiAxisAlignedBoundingBox::CHmiAxisAlignedBoundingBox()
+CHmiAxisAlignedBoundingBox::CHmiAxisAlignedBoundingBox() noexcept
     : m_minimum(s_infinity, s_infinity, s_infinity),
       m_maximum(-s_infinity, -s_infinity, -s_infinity)
 {
 }
 
 CHmiAxisAlignedBoundingBox::CHmiAxisAlignedBoundingBox(const glm::vec3& first,
-                                                       const glm::vec3& second)
+                                                       const glm::vec3& second) noexcept
     : CHmiAxisAlignedBoundingBox()
 {
     addPoint(first);
     addPoint(second);
 }
 
-glm::vec3 CHmiAxisAlignedBoundingBox::getSize() const
+glm::vec3 CHmiAxisAlignedBoundingBox::getSize() const noexcept
 {
     return glm::vec3(m_maximum.x - m_minimum.x, m_maximum.y - m_minimum.y,
                      m_maximum.z - m_minimum.z);
 }
 
-glm::vec3 CHmiAxisAlignedBoundingBox::getCenter() const
+glm::vec3 CHmiAxisAlignedBoundingBox::getCenter() const noexcept
 {
     const glm::vec3 size = getSize();
     return glm::vec3(m_minimum.x + 0.5f * size.x, m_minimum.y + 0.5f * size.y,
                      m_minimum.z + 0.5f * size.z);
 }
 
-bool CHmiAxisAlignedBoundingBox::isValid() const
+bool CHmiAxisAlignedBoundingBox::isValid() const noexcept
 {
     const glm::vec3 size = getSize();
     return size.x >= 0.0f && size.y >= 0.0f && size.z >= 0.0f;
 }
 
-void CHmiAxisAlignedBoundingBox::reset()
+void CHmiAxisAlignedBoundingBox::reset() noexcept
 {
     m_minimum = glm::vec3(s_infinity, s_infinity, s_infinity);
     m_maximum = glm::vec3(-s_infinity, -s_infinity, -s_infinity);
 }
 
-void CHmiAxisAlignedBoundingBox::addPoint(const glm::vec3& point)
+void CHmiAxisAlignedBoundingBox::addPoint(const glm::vec3& point) noexcept
 {
     for (glm::vec3::length_type axis = 0; axis < 3; ++axis)
     {
@@ -73,14 +73,14 @@ void CHmiAxisAlignedBoundingBox::addPoint(const glm::vec3& point)
     }
 }
 
-CHmiAxisAlignedBoundingBox& CHmiAxisAlignedBoundingBox::operator+=(const glm::vec3& point)
+CHmiAxisAlignedBoundingBox& CHmiAxisAlignedBoundingBox::operator+=(const glm::vec3& point) noexcept
 {
     addPoint(point);
     return *this;
 }
 
 CHmiAxisAlignedBoundingBox&
-CHmiAxisAlignedBoundingBox::operator+=(const CHmiAxisAlignedBoundingBox& other)
+CHmiAxisAlignedBoundingBox::operator+=(const CHmiAxisAlignedBoundingBox& other) noexcept
 {
     if (other.holdsNoPoint())
     {
@@ -93,26 +93,26 @@ CHmiAxisAlignedBoundingBox::operator+=(const CHmiAxisAlignedBoundingBox& other)
     return *this;
 }
 
-bool CHmiAxisAlignedBoundingBox::operator==(const CHmiAxisAlignedBoundingBox& other) const
+bool CHmiAxisAlignedBoundingBox::operator==(const CHmiAxisAlignedBoundingBox& other) const noexcept
 {
     return m_minimum.x == other.m_minimum.x && m_minimum.y == other.m_minimum.y &&
            m_minimum.z == other.m_minimum.z && m_maximum.x == other.m_maximum.x &&
            m_maximum.y == other.m_maximum.y && m_maximum.z == other.m_maximum.z;
 }
 
-bool CHmiAxisAlignedBoundingBox::operator!=(const CHmiAxisAlignedBoundingBox& other) const
+bool CHmiAxisAlignedBoundingBox::operator!=(const CHmiAxisAlignedBoundingBox& other) const noexcept
 {
     return !(*this == other);
 }
 
-bool CHmiAxisAlignedBoundingBox::holdsNoPoint() const
+bool CHmiAxisAlignedBoundingBox::holdsNoPoint() const noexcept
 {
     return m_minimum.x > m_maximum.x || m_minimum.y > m_maximum.y || m_minimum.z > m_maximum.z;
 }
 
 bool CHmiAxisAlignedBoundingBox::intersectsWithRay(const glm::vec3& origin,
                                                    const glm::vec3& direction,
-                                                   float* distance) const
+                                                   float* distance) const noexcept
 {
     // An inverted box, or a ray parallel to a pair of faces, takes the
     // axis-by-axis walk; a ray parallel to none against a box that holds
@@ -157,7 +157,7 @@ bool CHmiAxisAlignedBoundingBox::intersectsWithRay(const glm::vec3& origin,
 
 bool CHmiAxisAlignedBoundingBox::intersectsAxisByAxis(const glm::vec3& origin,
                                                       const glm::vec3& direction,
-                                                      float* distance) const
+                                                      float* distance) const noexcept
 {
     float tNear = -s_infinity;
     float tFar = s_infinity;

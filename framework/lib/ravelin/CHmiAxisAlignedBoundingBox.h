@@ -1,6 +1,7 @@
 // An axis-aligned box in single precision, held as its minimum and maximum
 // corners: built by accumulating points, merged, measured, compared and tested
-// against rays. A plain value without resources; copy it freely.
+// against rays. A plain value without resources, trivially copyable: copy it
+// freely. No operation throws.
 //
 // Empty state: minimum (+inf, +inf, +inf), maximum (-inf, -inf, -inf). It is
 // the neutral start for accumulating points, so the first point added becomes
@@ -30,46 +31,47 @@ class RAVELIN_API CHmiAxisAlignedBoundingBox
 {
 public:
     // The empty box.
-    CHmiAxisAlignedBoundingBox();
+    CHmiAxisAlignedBoundingBox() noexcept;
 
     // The smallest box holding both points, whichever order they come in:
     // the empty box, then addPoint(first), then addPoint(second).
-    CHmiAxisAlignedBoundingBox(const glm::vec3& first, const glm::vec3& second);
+    CHmiAxisAlignedBoundingBox(const glm::vec3& first, const glm::vec3& second) noexcept;
 
-    CHmiAxisAlignedBoundingBox(const CHmiAxisAlignedBoundingBox& other) = default;
+    CHmiAxisAlignedBoundingBox(const CHmiAxisAlignedBoundingBox& other) noexcept = default;
 
     // Copies the minimum corner, then the maximum corner. Self-assignment
     // leaves the box unchanged.
-    CHmiAxisAlignedBoundingBox& operator=(const CHmiAxisAlignedBoundingBox& other) = default;
+    CHmiAxisAlignedBoundingBox&
+    operator=(const CHmiAxisAlignedBoundingBox& other) noexcept = default;
 
-    const glm::vec3& getMinimum() const { return m_minimum; }
-    const glm::vec3& getMaximum() const { return m_maximum; }
+    [[nodiscard]] const glm::vec3& getMinimum() const noexcept { return m_minimum; }
+    [[nodiscard]] const glm::vec3& getMaximum() const noexcept { return m_maximum; }
 
     // Store the corner exactly as given: no test, no reordering.
-    void setMinimum(const glm::vec3& minimum) { m_minimum = minimum; }
-    void setMaximum(const glm::vec3& maximum) { m_maximum = maximum; }
+    void setMinimum(const glm::vec3& minimum) noexcept { m_minimum = minimum; }
+    void setMaximum(const glm::vec3& maximum) noexcept { m_maximum = maximum; }
 
     // Maximum minus minimum, per axis.
-    glm::vec3 getSize() const;
+    [[nodiscard]] glm::vec3 getSize() const noexcept;
 
     // Minimum + 0.5 * size, per axis. NOTE: not the mean of the corners, so a
     // size that overflows gives an infinite centre (corners at -FLT_MAX and
     // +FLT_MAX give x = +inf), and the empty box gives NaN.
-    glm::vec3 getCenter() const;
+    [[nodiscard]] glm::vec3 getCenter() const noexcept;
 
     // True when the size is zero or positive on all three axes: flat and
     // single-point boxes are valid, the empty box and NaN sizes are not.
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const noexcept;
 
     // Back to the empty state.
-    void reset();
+    void reset() noexcept;
 
     // Grows the box to hold the point. Both comparisons are strict, so a tie
     // changes nothing and a NaN component is ignored on its axis.
-    void addPoint(const glm::vec3& point);
+    void addPoint(const glm::vec3& point) noexcept;
 
     // The same as addPoint.
-    CHmiAxisAlignedBoundingBox& operator+=(const glm::vec3& point);
+    CHmiAxisAlignedBoundingBox& operator+=(const glm::vec3& point) noexcept;
 
     // Adds the other box's minimum corner as a point, then its maximum corner,
     // each read when it is added. For a valid other box this gives the
@@ -79,14 +81,14 @@ public:
     // point (the same rule the ray test applies) and merging it changes
     // nothing. Added as points, the empty box's infinite corners would turn
     // any box into the box of all space.
-    CHmiAxisAlignedBoundingBox& operator+=(const CHmiAxisAlignedBoundingBox& other);
+    CHmiAxisAlignedBoundingBox& operator+=(const CHmiAxisAlignedBoundingBox& other) noexcept;
 
     // Exact equality of all six components: a box holding a NaN is not equal
     // to itself, and corners differing only in the sign of a zero are equal.
-    bool operator==(const CHmiAxisAlignedBoundingBox& other) const;
+    [[nodiscard]] bool operator==(const CHmiAxisAlignedBoundingBox& other) const noexcept;
 
     // Exactly !(*this == other), also when NaN is involved.
-    bool operator!=(const CHmiAxisAlignedBoundingBox& other) const;
+    [[nodiscard]] bool operator!=(const CHmiAxisAlignedBoundingBox& other) const noexcept;
 
     // The slab test of the ray origin + t * direction; the direction need not
     // be normalised and distances are values of t. At most six divisions, no
@@ -104,16 +106,16 @@ public:
     // is divided by. Every rejection is strict: an origin on a face with a
     // zero component on that axis, an exit at t = 0 and an entry equal to the
     // exit all count as hits, and a NaN never causes a rejection.
-    bool intersectsWithRay(const glm::vec3& origin, const glm::vec3& direction,
-                           float* distance) const;
+    [[nodiscard]] bool intersectsWithRay(const glm::vec3& origin, const glm::vec3& direction,
+                                         float* distance) const noexcept;
 
 private:
     // Inverted on some axis. NaN components never count as inverted.
-    bool holdsNoPoint() const;
+    bool holdsNoPoint() const noexcept;
     // The ray test axis by axis, with an early answer at each rejection: for
     // inverted boxes and for rays parallel to a pair of faces.
     bool intersectsAxisByAxis(const glm::vec3& origin, const glm::vec3& direction,
-                              float* distance) const;
+                              float* distance) const noexcept;
 
     glm::vec3 m_minimum;
     glm::vec3 m_maximum;

@@ -3,19 +3,19 @@
 #include <cfloat>
 #include <cmath>
 
-CHmiPlane::CHmiPlane() : m_normal(0.0f, 0.0f, 0.0f), m_distance(0.0f) {}
+CHmiPlane::CHmiPlane() noexcept : m_normal(0.0f, 0.0f, 0.0f), m_distance(0.0f) {}
 
-CHmiPlane::CHmiPlane(const glm::vec3& normal, float distance)
+CHmiPlane::CHmiPlane(const glm::vec3& normal, float distance) noexcept
     : m_normal(normal), m_distance(distance)
 {
 }
 
-CHmiPlane::CHmiPlane(const CHmiPlane& other)
+CHmiPlane::CHmiPlane(const CHmiPlane& other) noexcept
     : m_normal(other.m_normal), m_distance(other.m_distance)
 {
 }
 
-CHmiPlane& CHmiPlane::operator=(const CHmiPlane& other)
+CHmiPlane& CHmiPlane::operator=(const CHmiPlane& other) noexcept
 {
     if (&other != this)
     {
@@ -27,19 +27,19 @@ CHmiPlane& CHmiPlane::operator=(const CHmiPlane& other)
 
 CHmiPlane::~CHmiPlane() {}
 
-float CHmiPlane::GetDotProduct(const glm::vec4& v) const
+float CHmiPlane::GetDotProduct(const glm::vec4& v) const noexcept
 {
     return m_normal.x * v.x + m_normal.y * v.y + m_normal.z * v.z + m_distance * v.w;
 }
 
-bool CHmiPlane::operator==(const CHmiPlane& other) const
+bool CHmiPlane::operator==(const CHmiPlane& other) const noexcept
 {
     return m_distance == other.m_distance && m_normal.x == other.m_normal.x &&
            m_normal.y == other.m_normal.y && m_normal.z == other.m_normal.z;
 }
 
 bool CHmiPlane::IsIntersectingLine(glm::vec3& result, const glm::vec3& first,
-                                   const glm::vec3& second, float tolerance) const
+                                   const glm::vec3& second, float tolerance) const noexcept
 {
     // Written out rather than through glm::normalize and glm::dot: the results
     // are fixed to the bit, so the order of every operation matters.
@@ -70,7 +70,7 @@ bool CHmiPlane::IsIntersectingLine(glm::vec3& result, const glm::vec3& first,
 }
 
 bool CHmiPlane::IsIntersectingLine(glm::vec3& result, const glm::vec3& first,
-                                   const glm::vec3& second) const
+                                   const glm::vec3& second) const noexcept
 {
     return IsIntersectingLine(result, first, second, FLT_EPSILON);
 }

@@ -1,6 +1,7 @@
 // A plane in single precision, held as a normal of any length and the constant
 // term d of dot(normal, x) + d = 0. A plain value without resources. The
-// normal is stored as given and never normalised; nothing is validated.
+// normal is stored as given and never normalised; nothing is validated, and
+// no operation throws.
 //
 // NOTE: the two operations read the plane differently when the normal is not
 // of unit length. GetDotProduct uses the normal as stored; IsIntersectingLine
@@ -22,29 +23,29 @@ class RAVELIN_API CHmiPlane
 {
 public:
     // Normal (0, 0, 0) and d = 0: no plane at all until one is assigned.
-    CHmiPlane();
+    CHmiPlane() noexcept;
 
     // Keeps the normal and d unchanged.
-    CHmiPlane(const glm::vec3& normal, float distance);
+    CHmiPlane(const glm::vec3& normal, float distance) noexcept;
 
-    CHmiPlane(const CHmiPlane& other);
+    CHmiPlane(const CHmiPlane& other) noexcept;
 
     // Copies the four values; assigning a plane to itself changes nothing.
-    CHmiPlane& operator=(const CHmiPlane& other);
+    CHmiPlane& operator=(const CHmiPlane& other) noexcept;
 
     ~CHmiPlane();
 
-    const glm::vec3& getNormal() const { return m_normal; }
-    float getDistance() const { return m_distance; }
+    [[nodiscard]] const glm::vec3& getNormal() const noexcept { return m_normal; }
+    [[nodiscard]] float getDistance() const noexcept { return m_distance; }
 
     // normal.x * v.x + normal.y * v.y + normal.z * v.z + d * v.w, summed in
     // that order. With v = (p, 1) this is the plane equation at p (the signed
     // distance when the normal has unit length); with v = (direction, 0) the
     // normal's dot product with the direction.
-    float GetDotProduct(const glm::vec4& v) const;
+    [[nodiscard]] float GetDotProduct(const glm::vec4& v) const noexcept;
 
     // Exact comparison of d and the three normal components. There is no !=.
-    bool operator==(const CHmiPlane& other) const;
+    [[nodiscard]] bool operator==(const CHmiPlane& other) const noexcept;
 
     // Intersects the plane with the infinite line through `first` and
     // `second`; the point found may lie beyond either of them. One square root
@@ -68,12 +69,12 @@ public:
     // normal of a default-constructed plane, or one so small that its square
     // underflows) has no direction; the scaled normal would be NaN and so
     // would the point. Such a plane meets no line: false, `result` unwritten.
-    bool IsIntersectingLine(glm::vec3& result, const glm::vec3& first, const glm::vec3& second,
-                            float tolerance) const;
+    [[nodiscard]] bool IsIntersectingLine(glm::vec3& result, const glm::vec3& first,
+                                          const glm::vec3& second, float tolerance) const noexcept;
 
     // The same with the tolerance FLT_EPSILON (2^-23).
-    bool IsIntersectingLine(glm::vec3& result, const glm::vec3& first,
-                            const glm::vec3& second) const;
+    [[nodiscard]] bool IsIntersectingLine(glm::vec3& result, const glm::vec3& first,
+                                          const glm::vec3& second) const noexcept;
 
 private:
     glm::vec3 m_normal;

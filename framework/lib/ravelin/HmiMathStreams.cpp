@@ -68,6 +68,78 @@ bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& s
     return found;
 }
 
+namespace
+{
+
+using hmimathstreams::ETokenRead;
+
+// Reads an outer token of `count` vector tokens front to back into
+// `columns`, as the seekable readers do by seeking: each inner token skips to
+// its own '[', and one that begins after the outer token has ended is still
+// taken. False when a token the read needed never ended: then nothing may be
+// stored, and `columns` is as it was. Otherwise `columns` holds what the
+// seekable read would have stored: the columns read, the failing one as the
+// vector reader leaves it (the stream is then failed), the later ones as
+// they were.
+template <glm::length_t N>
+bool readColumns(std::istream& is, glm::vec<N, float, glm::defaultp>* columns, int count)
+{
+    bool beforeOuter = false;
+    if (!hmimathstreams::skipPastOpen(is, beforeOuter))
+    {
+        return false;
+    }
+    bool outerEnded = false;
+    for (int i = 0; i < count; ++i)
+    {
+        glm::vec<N, float, glm::defaultp> parts = columns[i];
+        const ETokenRead result = hmimathstreams::readVectorToken(is, parts, outerEnded);
+        if (result == ETokenRead::eIncomplete)
+        {
+            // Past a complete outer token this is a failing scan of one
+            // column: the columns before it stay stored.
+            return outerEnded;
+        }
+        columns[i] = parts;
+        if (result == ETokenRead::eBadComponent)
+        {
+            if (!outerEnded && !hmimathstreams::skipPastClose(is))
+            {
+                return false;
+            }
+            is.setstate(std::ios::failbit);
+            return true;
+        }
+    }
+    // The inner tokens balance, so what is left of the outer token is read as
+    // a token whose '[' is already behind.
+    return outerEnded || hmimathstreams::skipPastClose(is);
+}
+
+template <typename Matrix>
+std::istream& readMatrix(std::istream& is, Matrix& m)
+{
+    return hmimathstreams::withExceptionsDeferred(is, [&is, &m](std::ios::iostate) {
+        Matrix columns = m;
+        if (readColumns(is, &columns[0], Matrix::length()))
+        {
+            m = columns;
+        }
+    });
+}
+
+// The columns in storage order; on a failed stream each read does nothing.
+template <typename Matrix>
+void readColumnsBySeeking(std::istream& is, Matrix& m)
+{
+    for (glm::length_t column = 0; column < Matrix::length(); ++column)
+    {
+        hmimathstreams::readVectorBySeeking(is, m[column]);
+    }
+}
+
+} // namespace
+
 std::ostream& operator<<(std::ostream& os, const glm::mat3& m)
 {
     return os << "[" << m[0] << m[1] << m[2] << "]";
@@ -80,6 +152,10 @@ std::ostream& operator<<(std::ostream& os, const glm::mat4& m)
 
 std::istream& operator>>(std::istream& is, glm::mat3& m)
 {
+    if (hmimathstreams::cannotTell(is))
+    {
+        return readMatrix(is, m);
+    }
     std::streampos start;
     std::streampos end;
     if (!getTokenStartEnd(is, '[', ']', start, end))
@@ -87,13 +163,17 @@ std::istream& operator>>(std::istream& is, glm::mat3& m)
         return is;
     }
     is.seekg(start);
-    is >> m[0] >> m[1] >> m[2];
+    readColumnsBySeeking(is, m);
     is.seekg(end + std::streamoff(1));
     return is;
 }
 
 std::istream& operator>>(std::istream& is, glm::mat4& m)
 {
+    if (hmimathstreams::cannotTell(is))
+    {
+        return readMatrix(is, m);
+    }
     std::streampos start;
     std::streampos end;
     if (!getTokenStartEnd(is, '[', ']', start, end))
@@ -101,7 +181,7 @@ std::istream& operator>>(std::istream& is, glm::mat4& m)
         return is;
     }
     is.seekg(start);
-    is >> m[0] >> m[1] >> m[2] >> m[3];
+    readColumnsBySeeking(is, m);
     is.seekg(end + std::streamoff(1));
     return is;
 }
@@ -113,6 +193,19 @@ std::ostream& operator<<(std::ostream& os, const CHmiAxisAlignedBoundingBox& box
 
 std::istream& operator>>(std::istream& is, CHmiAxisAlignedBoundingBox& box)
 {
+    if (hmimathstreams::cannotTell(is))
+    {
+        return hmimathstreams::withExceptionsDeferred(is, [&is, &box](std::ios::iostate enabled) {
+            glm::vec3 corners[2] = {glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 0.0f)};
+            // With exceptions enabled the seekable read throws before it
+            // stores the corners; so nothing is stored when this one will.
+            if (readColumns(is, corners, 2) && (is.rdstate() & enabled) == 0)
+            {
+                box.setMinimum(corners[0]);
+                box.setMaximum(corners[1]);
+            }
+        });
+    }
     std::streampos start;
     std::streampos end;
     if (!getTokenStartEnd(is, '[', ']', start, end))
@@ -122,7 +215,7 @@ std::istream& operator>>(std::istream& is, CHmiAxisAlignedBoundingBox& box)
     glm::vec3 minimum(0.0f, 0.0f, 0.0f);
     glm::vec3 maximum(0.0f, 0.0f, 0.0f);
     is.seekg(start);
-    is >> minimum >> maximum;
+    hmimathstreams::readVectorBySeeking(hmimathstreams::readVectorBySeeking(is, minimum), maximum);
     box.setMinimum(minimum);
     box.setMaximum(maximum);
     is.seekg(end + std::streamoff(1));

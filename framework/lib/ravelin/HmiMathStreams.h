@@ -14,16 +14,33 @@
 // read back bit-identical values. Infinity and NaN are written as the stream
 // spells them but cannot be read back.
 //
-// Readers need a stream that can report and change its position (string and
-// file streams can): they measure the token with getTokenStartEnd, seek back
-// to its start, read the numbers and then seek just past its closing bracket.
-// On a stream that cannot seek, every bracket read fails as if no token were
-// there: the target is untouched (a box too) and the stream failed.
+// Readers on a stream that can report and change its position (string and
+// file streams) measure the token with getTokenStartEnd, seek back to its
+// start, read the numbers and then seek just past its closing bracket. On a
+// stream that cannot report its position (a pipe, std::cin on a pipe or a
+// terminal, an input-only buffer) they read the token once, front to back:
+// the numbers straight from the stream, then the rest of the token with its
+// brackets counted. Nothing is buffered, so no token is too long and memory
+// stays constant whatever the input. A read gives the same value and the
+// same success as on a seekable stream with the same bytes, and one that
+// succeeds leaves the stream just past the token.
+//
+// NOTE: what differs on such a stream is where it stops, because nothing
+// read can be given back: a read that fails has still read its token to the
+// balancing closing bracket (or to the end of the input), since only then is
+// it known whether the target may be written; and a matrix or box that takes
+// missing inner tokens from after its own (see below) has read those too.
+// Exceptions enabled on the stream are thrown once the token has been read;
+// one that the stream buffer itself throws reaches the caller as
+// std::ios_base::failure (with badbit exceptions enabled) instead of as
+// itself. A stream that reports its position but cannot seek fails every
+// bracket read, with the token read past: getTokenStartEnd cannot go back.
 //
 // NOTE: an inner read of a matrix or box is not confined to the outer token.
 // An outer token with too few inner tokens takes the missing ones from the
 // bracketed tokens that follow it; the stream is still left just past the
-// outer token's own closing bracket.
+// outer token's own closing bracket, except on a stream that cannot report
+// its position, which is left just past the last token taken.
 //
 // NOTE: the operators live in the global namespace, not in glm's, so
 // argument-dependent lookup does not find the vector and matrix ones. Code in
@@ -69,9 +86,201 @@ class CHmiColor;
 // an input-only buffer) also gives false with the stream failed, before
 // anything is read; so does one whose seek back to the entry position
 // fails, with the token then consumed. True thus always means a token that
-// the caller can seek to.
-RAVELIN_API bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& start,
-                                  std::streampos& end);
+// the caller can seek to. The readers do not need that: they read such a
+// stream front to back.
+[[nodiscard]] RAVELIN_API bool getTokenStartEnd(std::istream& is, char open, char close,
+                                                std::streampos& start, std::streampos& end);
+
+// Not API: the readers' path on a stream that cannot report its position.
+namespace hmimathstreams
+{
+
+using Traits = std::istream::traits_type;
+
+// True when the stream is good and cannot report its position. A stream that
+// is not good takes the ordinary path, whose scan fails at once.
+inline bool cannotTell(std::istream& is)
+{
+    if (!is.good())
+    {
+        return false;
+    }
+    const bool noPosition = is.tellg() == std::streampos(std::streamoff(-1));
+    return noPosition && is.good();
+}
+
+// Reads up to and including the next '['; false at the end of the input,
+// with the stream failed there as the scan leaves it. Sets `passedClose` when
+// a ']' was read on the way: a matrix or box learns so that its own token
+// ended between two inner ones.
+inline bool skipPastOpen(std::istream& is, bool& passedClose)
+{
+    for (;;)
+    {
+        const Traits::int_type next = is.get();
+        if (Traits::eq_int_type(next, Traits::eof()))
+        {
+            return false;
+        }
+        if (Traits::to_char_type(next) == '[')
+        {
+            return true;
+        }
+        if (Traits::to_char_type(next) == ']')
+        {
+            passedClose = true;
+        }
+    }
+}
+
+// Reads up to and including the ']' that balances an opening bracket already
+// read, counting the nested ones; false at the end of the input.
+inline bool skipPastClose(std::istream& is)
+{
+    std::streamoff depth = 1;
+    for (;;)
+    {
+        const Traits::int_type next = is.get();
+        if (Traits::eq_int_type(next, Traits::eof()))
+        {
+            return false;
+        }
+        const char c = Traits::to_char_type(next);
+        if (c == '[')
+        {
+            ++depth;
+        }
+        else if (c == ']' && --depth == 0)
+        {
+            return true;
+        }
+    }
+}
+
+enum class ETokenRead
+{
+    eComplete,     // every component read, the token read to its balancing ']'
+    eBadComponent, // a component failed, the token read to its balancing ']'
+    eIncomplete,   // the input ended first: no '[', or no balancing ']'
+};
+
+// Reads the next vector token into `parts`: skips to its '[', extracts the
+// components (the numbers and the white space between them never hold a
+// bracket, so this stays inside the token, as on a seekable stream), then
+// reads the rest of the token. After a failing component the state is
+// cleared so that the rest can be read; the caller fails the stream once it
+// knows the outcome. On eIncomplete the stream is failed at the end of the
+// input and `parts` may hold numbers that must not be stored.
+template <glm::length_t N, typename T>
+ETokenRead readVectorToken(std::istream& is, glm::vec<N, T, glm::defaultp>& parts,
+                           bool& passedClose)
+{
+    if (!skipPastOpen(is, passedClose))
+    {
+        return ETokenRead::eIncomplete;
+    }
+    glm::length_t read = 0;
+    while (read < N && (is >> parts[read]))
+    {
+        ++read;
+    }
+    const bool bad = read < N;
+    if (bad)
+    {
+        // Only a component that failed before the end of the input leaves a
+        // token that may still balance.
+        if (is.rdstate() != std::ios::failbit)
+        {
+            return ETokenRead::eIncomplete;
+        }
+        is.clear();
+    }
+    if (!skipPastClose(is))
+    {
+        return ETokenRead::eIncomplete;
+    }
+    return bad ? ETokenRead::eBadComponent : ETokenRead::eComplete;
+}
+
+// Runs `read(enabled)` with the stream's exceptions switched off, so that a
+// failing component does not leave the token half read, and then switches
+// them back on: that throws std::ios_base::failure when the read left a
+// state the caller enabled exceptions for, as the same read on a seekable
+// stream would have thrown. NOTE: an exception thrown by the stream buffer
+// itself is meanwhile held as badbit, as the stream does when badbit
+// exceptions are off; with them on, the caller gets std::ios_base::failure
+// in its place. Letting it through would leave the caller's exception mask
+// switched off.
+template <typename Read>
+std::istream& withExceptionsDeferred(std::istream& is, Read read)
+{
+    const std::ios::iostate enabled = is.exceptions();
+    if (enabled == std::ios::goodbit)
+    {
+        read(enabled);
+        return is;
+    }
+    is.exceptions(std::ios::goodbit);
+    read(enabled);
+    is.exceptions(enabled);
+    return is;
+}
+
+// A vector read front to back: the target is written only once the token is
+// known to end, then as on a seekable stream.
+template <glm::length_t N, typename T>
+std::istream& readVector(std::istream& is, glm::vec<N, T, glm::defaultp>& v)
+{
+    return withExceptionsDeferred(is, [&is, &v](std::ios::iostate) {
+        glm::vec<N, T, glm::defaultp> parts = v;
+        bool passedClose = false;
+        const ETokenRead result = readVectorToken(is, parts, passedClose);
+        if (result == ETokenRead::eIncomplete)
+        {
+            return;
+        }
+        v = parts;
+        if (result == ETokenRead::eBadComponent)
+        {
+            is.setstate(std::ios::failbit);
+        }
+    });
+}
+
+// The vector readers on a stream that can report and change its position;
+// a matrix or box reads its columns with them once its own read has found
+// that the stream can.
+template <typename T>
+std::istream& readVectorBySeeking(std::istream& is, glm::vec<3, T, glm::defaultp>& v)
+{
+    std::streampos start;
+    std::streampos end;
+    if (!getTokenStartEnd(is, '[', ']', start, end))
+    {
+        return is;
+    }
+    is.seekg(start);
+    is >> v.x >> v.y >> v.z;
+    is.seekg(end + std::streamoff(1));
+    return is;
+}
+
+template <typename T>
+std::istream& readVectorBySeeking(std::istream& is, glm::vec<4, T, glm::defaultp>& v)
+{
+    std::streampos start;
+    std::streampos end;
+    if (!getTokenStartEnd(is, '[', ']', start, end))
+    {
+        return is;
+    }
+    is.seekg(start);
+    is >> v.x >> v.y >> v.z >> v.w;
+    is.seekg(end + std::streamoff(1));
+    return is;
+}
+
+} // namespace hmimathstreams
 
 template <typename T>
 std::ostream& operator<<(std::ostream& os, const glm::vec<3, T, glm::defaultp>& v)
@@ -88,36 +297,27 @@ std::ostream& operator<<(std::ostream& os, const glm::vec<4, T, glm::defaultp>& 
 // The vector readers skip anything before the token and anything after its
 // last expected component. When the scan fails the target is untouched. When
 // a component cannot be read the stream stays failed where the extraction
-// stopped: the components before it hold their new values, the failing one
-// what the extraction leaves, the later ones are untouched.
+// stopped (past the token, on a stream that cannot report its position): the
+// components before it hold their new values, the failing one what the
+// extraction leaves, the later ones are untouched.
 template <typename T>
 std::istream& operator>>(std::istream& is, glm::vec<3, T, glm::defaultp>& v)
 {
-    std::streampos start;
-    std::streampos end;
-    if (!getTokenStartEnd(is, '[', ']', start, end))
+    if (hmimathstreams::cannotTell(is))
     {
-        return is;
+        return hmimathstreams::readVector(is, v);
     }
-    is.seekg(start);
-    is >> v.x >> v.y >> v.z;
-    is.seekg(end + std::streamoff(1));
-    return is;
+    return hmimathstreams::readVectorBySeeking(is, v);
 }
 
 template <typename T>
 std::istream& operator>>(std::istream& is, glm::vec<4, T, glm::defaultp>& v)
 {
-    std::streampos start;
-    std::streampos end;
-    if (!getTokenStartEnd(is, '[', ']', start, end))
+    if (hmimathstreams::cannotTell(is))
     {
-        return is;
+        return hmimathstreams::readVector(is, v);
     }
-    is.seekg(start);
-    is >> v.x >> v.y >> v.z >> v.w;
-    is.seekg(end + std::streamoff(1));
-    return is;
+    return hmimathstreams::readVectorBySeeking(is, v);
 }
 
 RAVELIN_API std::ostream& operator<<(std::ostream& os, const glm::mat3& m);

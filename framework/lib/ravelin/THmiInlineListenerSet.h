@@ -14,6 +14,11 @@
 // Ownership: the set owns its heap block (array new, array delete) and none of
 // the pointees. It cannot be copied; copy element by element instead.
 //
+// Header-only, but not free-standing: two internal checks report through the
+// platform's HmiAssertComment (HmiDiagnostics.h), so a program that uses the
+// set links the library that defines it, the stand-in ravelin::platform or
+// the unit's own platform library.
+//
 // Invalidation: insert() may move every element (growth or rehash) and erase()
 // may move one (the last element fills the hole; in hash mode a backward shift
 // closes it), so iterators and slot indices are invalid after either. clear()
@@ -32,7 +37,9 @@
 #include <iterator>
 #include <type_traits>
 
-#if defined(__SSE2__)
+#if defined(__ARM_NEON)
+#include <arm_neon.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -154,7 +161,7 @@ public:
         // inline mode it is the count alone.
         const UInt32 header = m_header;
         if (__builtin_expect(header >= s_modeUnit, 0))
-            return insertHeap(element);
+            return insertHeap(element, header);
         const unsigned int count = header;
         for (unsigned int i = 0; i < count; ++i)
         {
@@ -176,7 +183,7 @@ public:
     {
         const UInt32 header = m_header;
         if (__builtin_expect(header >= s_modeUnit, 0))
-            return eraseHeap(element);
+            return eraseHeap(element, header);
         const unsigned int count = header;
         for (unsigned int i = 0; i < count; ++i)
         {
@@ -241,39 +248,71 @@ public:
         return const_iterator(last, last);
     }
 
-    // Calls `visit(element)` for every element, in iteration order. The same
-    // walk as begin() to end(), in one loop over the storage range: for a
-    // caller that only visits, such as a notification pass. `visit` must not
-    // change the set.
-    template <typename Visitor>
-    void forEach(Visitor&& visit) const
+    // The queries of a standard container, and end() of a non-const set, so
+    // that begin() and end() of one set have one type and the standard
+    // algorithms take them (std::find(set.begin(), set.end(), x)).
+    [[nodiscard]] iterator end() noexcept
+    {
+        const UInt32 header = m_header;
+        T* const last = slotsBegin(header) + rangeSize(header);
+        return iterator(last, last);
+    }
+    [[nodiscard]] unsigned int size() const noexcept { return headerCount(m_header); }
+    [[nodiscard]] bool empty() const noexcept { return headerCount(m_header) == 0; }
+    // Whether the set holds `element`; false for the null pointer, which no
+    // set holds. Searches as insert() does: the dense modes with the array
+    // search, hash mode along one probe sequence.
+    [[nodiscard]] bool contains(const T& element) const noexcept
     {
         const T NullElement = T();
         const UInt32 header = m_header;
-        const T* const first = slotsBegin(header);
-        const T* const last = first + rangeSize(header);
-        for (const T* slot = first; slot != last; ++slot)
+        if (headerMode(header) == eStorageHash)
         {
-            if (*slot != NullElement)
-                visit(*slot);
+            const T* const table = m_heap.m_heapSlots;
+            return table[findSlot(table, m_heap.m_capacity, element)] != NullElement;
         }
+        return heldInArray(slotsBegin(header), headerCount(header), element);
+    }
+
+    // Calls `visit(element)` for every element, in iteration order. The same
+    // walk as begin() to end() without an iterator's end test per step: for
+    // a caller that only visits, such as a notification pass. A dense range
+    // is visited slot by slot up to the count, a table by visitOccupied().
+    // `visit` must not change the set.
+    template <typename Visitor>
+    void forEach(Visitor&& visit) const
+    {
+        const UInt32 header = m_header;
+        const T* const first = slotsBegin(header);
+        if (headerMode(header) != eStorageHash)
+        {
+            // Dense: every slot up to the count holds an element.
+            const T* const last = first + headerCount(header);
+            for (const T* slot = first; slot != last;)
+                visit(*slot++);
+            return;
+        }
+        visitOccupied(first, first + m_heap.m_capacity, visit);
     }
 
     // Read-only views of the storage, for tests and diagnostics.
-    unsigned int count() const noexcept { return headerCount(m_header); }
-    EStorageMode mode() const noexcept { return headerMode(m_header); }
+    [[nodiscard]] unsigned int count() const noexcept { return headerCount(m_header); }
+    [[nodiscard]] EStorageMode mode() const noexcept { return headerMode(m_header); }
     // InlineSize in inline mode, else the number of heap slots.
-    unsigned int capacity() const noexcept
+    [[nodiscard]] unsigned int capacity() const noexcept
     {
         return mode() == eStorageInline ? InlineSize : m_heap.m_capacity;
     }
     // Slot `index` below capacity(). Only slots below count() carry meaning in
     // inline and array modes; in hash mode an empty slot reads as null.
-    const T& slot(unsigned int index) const noexcept { return slotsBegin(m_header)[index]; }
+    [[nodiscard]] const T& slot(unsigned int index) const noexcept
+    {
+        return slotsBegin(m_header)[index];
+    }
 
     // The capacity after a growth from `n`: 4 up to 3, 2n for a power of two,
     // else twice the smallest power of two above n. Meaningful below 2^31.
-    static unsigned int growthFunction(unsigned int n) noexcept
+    [[nodiscard]] static unsigned int growthFunction(unsigned int n) noexcept
     {
         if (n <= 3)
             return 4;
@@ -292,7 +331,7 @@ public:
     // mappings lie gigabytes apart) the same home slot; the fold keeps them
     // apart and leaves every value that fits in 32 bits unchanged, so both
     // builds map such values alike (1 maps to 0x31251BA7).
-    static UInt32 homeSlotHash(const T& element) noexcept
+    [[nodiscard]] static UInt32 homeSlotHash(const T& element) noexcept
     {
         const std::uint64_t value = reinterpret_cast<std::uintptr_t>(element);
         UInt32 x = static_cast<UInt32>(value) ^ static_cast<UInt32>(value >> 32);
@@ -304,13 +343,13 @@ public:
         return x;
     }
     // `size` must be a power of two.
-    static unsigned int homeSlot(const T& element, unsigned int size) noexcept
+    [[nodiscard]] static unsigned int homeSlot(const T& element, unsigned int size) noexcept
     {
         return homeSlotHash(element) & (size - 1);
     }
 
 private:
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(__ARM_NEON)
     // Bit k set when 32-bit lane k of `lanes` equals that of `key`.
     static unsigned int matchMask(__m128i lanes, __m128i key) noexcept
     {
@@ -319,16 +358,142 @@ private:
     }
 #endif
 
+#if defined(__ARM_NEON)
+    // NEON compares one pointer per lane: four 32-bit lanes per 128-bit
+    // register on 32-bit ARM, two 64-bit lanes on 64-bit ARM. match8() and
+    // match4() compare a block of eight or four pointers with the key and
+    // narrow the lanes to an SMatch: one byte (one halfword for four
+    // pointers on 64-bit ARM) per pointer, all ones where it equals the key,
+    // so that any() tests the block and first() is the position of its first
+    // match. Only the first of several matches matters: the elements are
+    // distinct, a block holds the key at most once.
+#if defined(__aarch64__)
+    typedef uint64x2_t TLanes;
+    struct SMatch
+    {
+        std::uint64_t m_bits;
+        unsigned int m_shift; // log2 of the bits per pointer
+        bool any() const noexcept { return m_bits != 0; }
+        unsigned int first() const noexcept
+        {
+            return static_cast<unsigned int>(__builtin_ctzll(m_bits)) >> m_shift;
+        }
+    };
+    static TLanes splat(T element) noexcept
+    {
+        return vdupq_n_u64(reinterpret_cast<std::uintptr_t>(element));
+    }
+    static SMatch match8(const T* slots, TLanes key) noexcept
+    {
+        const uint64x2x4_t lanes = vld1q_u64_x4(reinterpret_cast<const std::uint64_t*>(slots));
+        const uint32x4_t low = vuzp1q_u32(vreinterpretq_u32_u64(vceqq_u64(lanes.val[0], key)),
+                                          vreinterpretq_u32_u64(vceqq_u64(lanes.val[1], key)));
+        const uint32x4_t high = vuzp1q_u32(vreinterpretq_u32_u64(vceqq_u64(lanes.val[2], key)),
+                                           vreinterpretq_u32_u64(vceqq_u64(lanes.val[3], key)));
+        const uint16x8_t all = vuzp1q_u16(vreinterpretq_u16_u32(low), vreinterpretq_u16_u32(high));
+        return {vget_lane_u64(vreinterpret_u64_u8(vmovn_u16(all)), 0), 3};
+    }
+    static SMatch match4(const T* slots, TLanes key) noexcept
+    {
+        const uint64x2x2_t lanes = vld1q_u64_x2(reinterpret_cast<const std::uint64_t*>(slots));
+        const uint32x4_t all = vuzp1q_u32(vreinterpretq_u32_u64(vceqq_u64(lanes.val[0], key)),
+                                          vreinterpretq_u32_u64(vceqq_u64(lanes.val[1], key)));
+        return {vget_lane_u64(vreinterpret_u64_u16(vmovn_u32(all)), 0), 4};
+    }
+#else
+    typedef uint32x4_t TLanes;
+    // Two words: a 64-bit value would pass through the stack, and a 64-bit
+    // count of trailing zeros is a library call here.
+    struct SMatch
+    {
+        std::uint32_t m_low;
+        std::uint32_t m_high;
+        bool any() const noexcept { return (m_low | m_high) != 0; }
+        unsigned int first() const noexcept
+        {
+            if (m_low != 0)
+                return static_cast<unsigned int>(__builtin_ctz(m_low)) / 8;
+            return 4 + static_cast<unsigned int>(__builtin_ctz(m_high)) / 8;
+        }
+    };
+    static TLanes splat(T element) noexcept
+    {
+        return vdupq_n_u32(reinterpret_cast<std::uintptr_t>(element));
+    }
+    static SMatch match8(const T* slots, TLanes key) noexcept
+    {
+        const std::uint32_t* const p = reinterpret_cast<const std::uint32_t*>(slots);
+        const uint16x8_t all = vcombine_u16(vmovn_u32(vceqq_u32(vld1q_u32(p), key)),
+                                            vmovn_u32(vceqq_u32(vld1q_u32(p + 4), key)));
+        const uint32x2_t bytes = vreinterpret_u32_u8(vmovn_u16(all));
+        return {vget_lane_u32(bytes, 0), vget_lane_u32(bytes, 1)};
+    }
+    static SMatch match4(const T* slots, TLanes key) noexcept
+    {
+        const uint16x4_t half =
+            vmovn_u32(vceqq_u32(vld1q_u32(reinterpret_cast<const std::uint32_t*>(slots)), key));
+        const uint32x2_t bytes = vreinterpret_u32_u8(vmovn_u16(vcombine_u16(half, half)));
+        return {vget_lane_u32(bytes, 0), 0};
+    }
+#endif
+
+    // The search of findInArray() and heldInArray(): from four slots on, in
+    // blocks of eight (four below eight slots); a last block that the count
+    // does not fill is compared in full by moving it back to end at the
+    // count, over slots already found unequal, so only the first `count`
+    // slots are read. With Position false a match answers the start of its
+    // block, which spares the position for a caller that needs none.
+    template <bool Position>
+    [[gnu::always_inline]] static unsigned int searchBlocks(const T* slots, unsigned int count,
+                                                            T element) noexcept
+    {
+        const TLanes key = splat(element);
+        if (count >= 8)
+        {
+            unsigned int i = 0;
+            for (; i + 8 <= count; i += 8)
+            {
+                const SMatch m = match8(slots + i, key);
+                if (m.any())
+                    return Position ? i + m.first() : i;
+            }
+            if (i == count)
+                return count;
+            i = count - 8;
+            const SMatch m = match8(slots + i, key);
+            return !m.any() ? count : Position ? i + m.first() : i;
+        }
+        const SMatch m = match4(slots, key);
+        if (m.any())
+            return Position ? m.first() : 0;
+        if (count == 4)
+            return count;
+        const unsigned int i = count - 4;
+        const SMatch tail = match4(slots + i, key);
+        return !tail.any() ? count : Position ? i + tail.first() : i;
+    }
+#endif
+
     // The position of `element` among the first `count` slots of a dense
     // range, or `count`: the same element a plain front-to-back search finds,
-    // since the elements are distinct. With SSE2 it compares the low 32 bits
-    // of four pointers per instruction, confirms each candidate with the full
-    // compare and takes the position from the match mask; the last slots
-    // that do not fill a block of eight are compared one by one.
-    static unsigned int findInArray(const T* slots, unsigned int count, const T& element) noexcept
+    // since the elements are distinct. Only the first `count` slots are read:
+    // the rest of an array is not initialised.
+    //
+    // With NEON, searchBlocks() from four slots on. With SSE2 on 64-bit x86
+    // it compares the low 32 bits of four pointers per instruction, confirms
+    // each candidate with the full compare and takes the position from the
+    // match mask; the last slots that do not fill a block of eight are
+    // compared one by one.
+    [[gnu::always_inline]] static unsigned int findInArray(const T* slots, unsigned int count,
+                                                           const T& element) noexcept
     {
         unsigned int i = 0;
-#if defined(__SSE2__)
+#if defined(__ARM_NEON)
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): T is a pointer type by design
+        static_assert(sizeof(T) == sizeof(std::uintptr_t), "one lane per pointer");
+        if (count >= 4)
+            return searchBlocks<true>(slots, count, element);
+#elif defined(__SSE2__)
         // NOLINTNEXTLINE(bugprone-sizeof-expression): T is a pointer type by design
         if (sizeof(T) == 8)
         {
@@ -361,46 +526,116 @@ private:
         return count;
     }
 
+    // Whether one of the first `count` slots of a dense range holds
+    // `element`: findInArray() for a caller that needs no position.
+    //
+    // NOTE: both always inline into the heap paths: left to itself, GCC keeps
+    // the NEON search out of line, and the call costs the short arrays more
+    // than the vector compare saves them.
+    [[gnu::always_inline]] static bool heldInArray(const T* slots, unsigned int count,
+                                                   T element) noexcept
+    {
+#if defined(__ARM_NEON)
+        if (count >= 4)
+            return searchBlocks<false>(slots, count, element) != count;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            if (slots[i] == element)
+                return true;
+        }
+        return false;
+#else
+        return findInArray(slots, count, element) != count;
+#endif
+    }
+
+    // Calls `visit` for every non-null slot of [first, last), in order: the
+    // hash-mode walk, out of line so that a caller's dense loop stays small.
+    // NOTE: four slots are read before the first of them is visited; each
+    // then costs one test, where a loop of one slot at a time also pays its
+    // step and end test per slot, and up to half the slots of a table are
+    // empty. A NEON compare of a block of slots with null does not pay here:
+    // taking the occupied slots from its mask one by one costs more per
+    // element than the compares it saves in a table half full. `visit` must
+    // not write the slots.
+    template <typename Visitor>
+    [[gnu::noinline]] static void visitOccupied(const T* first, const T* last, Visitor& visit)
+    {
+        const T NullElement = T();
+        const T* slot = first;
+        const T* const blocksEnd = first + ((last - first) & ~std::ptrdiff_t(3));
+        for (; slot != blocksEnd; slot += 4)
+        {
+            const T a = slot[0];
+            const T b = slot[1];
+            const T c = slot[2];
+            const T d = slot[3];
+            if (a != NullElement)
+                visit(a);
+            if (b != NullElement)
+                visit(b);
+            if (c != NullElement)
+                visit(c);
+            if (d != NullElement)
+                visit(d);
+        }
+        for (; slot != last; ++slot)
+        {
+            if (*slot != NullElement)
+                visit(*slot);
+        }
+    }
+
     // Array and hash modes. These, the hash paths and every growth stay out
     // of line: left to itself, the compiler inlines the array search into
     // insert() and erase(), which then grow too large to inline into their
-    // callers, and the inline mode pays a call.
-    [[gnu::noinline]] bool insertHeap(T element)
+    // callers, and the inline mode pays a call. Both take the header word
+    // that the caller read: in array mode it is s_modeUnit plus the count, so
+    // the new count is written as header + 1 or header - 1.
+    [[gnu::noinline]] bool insertHeap(T element, UInt32 header)
     {
-        if (mode() == eStorageHash)
+        if (header >= s_hashHeader)
             return insertHash(element);
-        const unsigned int count = this->count();
-        if (findInArray(m_heap.m_heapSlots, count, element) != count)
+        const unsigned int count = arrayCount(header);
+        T* const slots = m_heap.m_heapSlots;
+        if (heldInArray(slots, count, element))
             return false;
         if (count < m_heap.m_capacity)
         {
-            m_heap.m_heapSlots[count] = element;
-            setCount(count + 1u);
+            slots[count] = element;
+            m_header = header + 1u;
             return true;
         }
         return growArray(element);
     }
 
-    [[gnu::noinline]] bool eraseHeap(T element)
+    [[gnu::noinline]] bool eraseHeap(T element, UInt32 header)
     {
-        if (mode() == eStorageHash)
+        if (header >= s_hashHeader)
             return eraseHash(element);
-        // NOTE: a plain search here, not findInArray(). Each erasure rewrites
-        // a slot that the next one searches again; tried in a run of
-        // erasures at 8 to 32 elements, the four-at-a-time search (with
-        // 16-byte or with 8-byte loads) and a scalar search unrolled by four
-        // all took 1.1-1.7x the time of this loop; only at 64 did the vector
-        // search gain, and not in every run.
+        // NOTE: with SSE2 a plain search here, not findInArray(). Each
+        // erasure rewrites a slot that the next one searches again; tried in
+        // a run of erasures at 8 to 32 elements, the four-at-a-time search
+        // (with 16-byte or with 8-byte loads) and a scalar search unrolled by
+        // four all took 1.1-1.7x the time of this loop; only at 64 did the
+        // vector search gain, and not in every run. With NEON the block
+        // search of findInArray(): erasing all of a set of 16 to 64 elements
+        // then takes 15-50% fewer instructions than with this loop.
         T* const slots = m_heap.m_heapSlots;
-        const unsigned int count = this->count();
+        const unsigned int count = arrayCount(header);
+#if defined(__ARM_NEON)
+        const unsigned int i = findInArray(slots, count, element);
+#else
         unsigned int i = 0;
         while (i < count && !(slots[i] == element))
             ++i;
+#endif
         if (i == count)
             return false;
-        if (i != count - 1u)
-            slots[i] = slots[count - 1u];
-        setCount(count - 1u);
+        // The last element fills the hole; erasing the last copies it onto
+        // itself, which costs less than the test.
+        slots[i] = slots[count - 1u];
+        m_header = header - 1u;
         return true;
     }
 
@@ -422,7 +657,7 @@ private:
     }
 
     // A full array: a larger array, or the first hash table.
-    [[gnu::noinline, gnu::cold]] bool growArray(const T& element)
+    [[gnu::noinline, gnu::cold]] bool growArray(T element)
     {
         const unsigned int count = this->count();
         const unsigned int newSize = growthFunction(count);
@@ -468,6 +703,17 @@ private:
     {
         return header & s_countMask;
     }
+    // The count of an array-mode header word, s_modeUnit plus the count: the
+    // mask is one instruction on 64-bit ARM where the subtraction of the
+    // mode takes two; elsewhere the subtraction gave fewer instructions.
+    static unsigned int arrayCount(UInt32 header) noexcept
+    {
+#if defined(__aarch64__)
+        return header & s_countMask;
+#else
+        return header - s_modeUnit;
+#endif
+    }
     static EStorageMode headerMode(UInt32 header) noexcept
     {
         return static_cast<EStorageMode>(header >> s_modeShift);
@@ -508,7 +754,7 @@ private:
         return i;
     }
 
-    [[gnu::noinline]] bool insertHash(const T& element)
+    [[gnu::noinline]] bool insertHash(T element)
     {
         const unsigned int i = findSlot(m_heap.m_heapSlots, m_heap.m_capacity, element);
         const T NullElement = T();
@@ -572,7 +818,7 @@ private:
     }
 
     // Backward-shift deletion: leaves no deleted-entry markers behind.
-    [[gnu::noinline]] bool eraseHash(const T& element)
+    [[gnu::noinline]] bool eraseHash(T element)
     {
         const T NullElement = T();
         T* const table = m_heap.m_heapSlots;
@@ -621,6 +867,8 @@ private:
     // The header of a set in array mode with no elements: every header at or
     // above it belongs to a heap mode.
     static constexpr UInt32 s_modeUnit = 1u << s_modeShift;
+    // The header of a set in hash mode with no elements.
+    static constexpr UInt32 s_hashHeader = static_cast<UInt32>(eStorageHash) << s_modeShift;
     UInt32 m_header;
     union
     {

@@ -1,0 +1,66 @@
+# Sourced by the scripts that cross-build ravelin (scripts/ci-arm,
+# scripts/bench-target-costs); not run on its own.
+#
+# cross_host_prepare <dir> builds what every cross build takes from the build
+# host, once, in <dir>:
+#   <dir>/gfxidgen/  a host build of the identifier table generator, which
+#                    runs there during the cross build;
+#   <dir>/headers/   links to the host's boost/ and glm/ and nothing else:
+#                    both are header-only and serve every target as they are,
+#                    and the host's whole include directory never gets onto a
+#                    cross include path.
+# It sets CROSS_HOST_GFXIDGEN and CROSS_HOST_HEADERS to the two, as absolute
+# paths. Several builds may share one <dir>: the generator is rebuilt only
+# when its sources changed, the links are made afresh.
+#
+# cross_toolchain <target> sets CROSS_TOOLCHAIN (relative to the top of the
+# tree), CROSS_DEPS (the scripts/deps.sh group), CROSS_QEMU and CROSS_TITLE for
+# one of the ARM targets, named as their presets are: arm, arm-neon, aarch64.
+
+cross_toolchain() {
+  case "$1" in
+    arm)
+      CROSS_TOOLCHAIN=cmake/toolchains/arm-linux-gnueabihf.cmake
+      CROSS_DEPS=arm
+      CROSS_QEMU=qemu-arm
+      CROSS_TITLE="32-bit ARM"
+      ;;
+    arm-neon)
+      CROSS_TOOLCHAIN=cmake/toolchains/arm-linux-gnueabihf-neon.cmake
+      CROSS_DEPS=arm
+      CROSS_QEMU=qemu-arm
+      CROSS_TITLE="32-bit ARM with NEON"
+      ;;
+    aarch64)
+      CROSS_TOOLCHAIN=cmake/toolchains/aarch64-linux-gnu.cmake
+      CROSS_DEPS=aarch64
+      CROSS_QEMU=qemu-aarch64
+      CROSS_TITLE="64-bit ARM"
+      ;;
+    *)
+      echo "unknown target '$1' (arm, arm-neon or aarch64)" >&2
+      return 2
+      ;;
+  esac
+}
+
+cross_host_prepare() {
+  local dir="$1"
+  mkdir -p "$dir"
+  dir="$(cd "$dir" && pwd)"
+  cmake -S tools/gfxidgen -B "$dir/gfxidgen" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$dir/gfxidgen" --target gfxidgen -j"$(nproc)"
+  CROSS_HOST_GFXIDGEN="$(find "$dir/gfxidgen" -type f -name gfxidgen -perm -u+x | head -n 1)"
+  if [ -z "$CROSS_HOST_GFXIDGEN" ]; then
+    echo "no gfxidgen built in $dir/gfxidgen" >&2
+    return 1
+  fi
+
+  CROSS_HOST_HEADERS="$dir/headers"
+  rm -rf "$CROSS_HOST_HEADERS"
+  mkdir -p "$CROSS_HOST_HEADERS"
+  local include_dir
+  include_dir="$(dirname "$(dirname "$(dpkg -L libboost1.81-dev | grep -m1 '/boost/version.hpp$')")")"
+  ln -s "$include_dir/boost" "$CROSS_HOST_HEADERS/boost"
+  ln -s "$(dirname "$(dpkg -L libglm-dev | grep -m1 '/glm/glm.hpp$')")" "$CROSS_HOST_HEADERS/glm"
+}

@@ -1,0 +1,255 @@
+// gfxidgen with an id baseline, run as the build runs it: which changes of
+// the design stop it, what it tells, and that it writes nothing then; and the
+// dump it writes for the baseline.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#ifndef GFXIDGEN_EXECUTABLE
+#error "GFXIDGEN_EXECUTABLE must name the gfxidgen to test"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct Result
+{
+    int status;
+    std::string err;
+};
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The design the baseline was made from: a platform run and a product run.
+const char s_platform[] = "eGfxIdSlot_Radio|Tiles\n"
+                          "eGfxIdWidget_Radio|Tuner\n";
+const char s_product[] = "eGfxIdWidget_Home|Clock\n"
+                         "eGfxIdWidget_Home|Weather\n"
+                         "eGfxIdCurve_Ease In\n";
+
+// Its dump, as gfxid dump writes it.
+const char s_baseline[] =
+    "# gfxid dump: id type \"name\" (\\\" and \\\\ escaped), one entry a line, in id order\n"
+    "1 eGfxIdSlot \"Radio|Tiles\"\n"
+    "2 eGfxIdWidget \"Radio|Tuner\"\n"
+    "3 eGfxIdCurve \"Ease In\"\n"
+    "4 eGfxIdWidget \"Home|Clock\"\n"
+    "5 eGfxIdWidget \"Home|Weather\"\n";
+
+class GfxidgenBaseline : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_root = fs::temp_directory_path() /
+                 ("gfxidgen-baseline-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "work");
+        write("platform.txt", s_platform);
+        write("product.txt", s_product);
+        write("ids.txt", s_baseline);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    fs::path work() const { return m_root / "work"; }
+
+    void write(const std::string& name, const std::string& contents)
+    {
+        std::ofstream(work() / name, std::ios::binary) << contents;
+    }
+
+    // gfxidgen in the work directory, with the two design files at the end.
+    Result run(const std::string& args)
+    {
+        const fs::path err = m_root / "stderr";
+        const std::string command = "cd '" + work().string() + "' && '" GFXIDGEN_EXECUTABLE "' " +
+                                    args + " platform.txt product.txt 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(err)};
+    }
+
+    fs::path m_root;
+};
+
+} // namespace
+
+TEST_F(GfxidgenBaseline, DumpIsTheBaselineFormat)
+{
+    const Result result = run("--dump -o dump.txt");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readAll(work() / "dump.txt"), s_baseline);
+}
+
+TEST_F(GfxidgenBaseline, KeptAndAddedIdsPass)
+{
+    struct Case
+    {
+        const char* what;
+        const char* product;
+        const char* baseline;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"the same design", s_product, s_baseline},
+        {"a name added at the end of the last run", "eGfxIdWidget_Home|Clock\neGfxIdWidget_Home|Weather\n"
+         "eGfxIdCurve_Ease In\neGfxIdWidget_Home|Zoo\n", s_baseline},
+        // A dump filtered to some types is a baseline for those only.
+        {"a baseline of the widgets only", s_product, "2 eGfxIdWidget \"Radio|Tuner\"\n"
+         "4 eGfxIdWidget \"Home|Clock\"\n5 eGfxIdWidget \"Home|Weather\"\n"},
+        {"an empty baseline", s_product, "# nothing yet\n"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        write("product.txt", c.product);
+        write("ids.txt", c.baseline);
+        fs::remove(work() / "table.cpp");
+        const Result result = run("--baseline ids.txt -o table.cpp");
+        EXPECT_EQ(result.status, 0) << c.what;
+        EXPECT_EQ(result.err, "") << c.what;
+        EXPECT_TRUE(fs::exists(work() / "table.cpp")) << c.what;
+    }
+}
+
+TEST_F(GfxidgenBaseline, MovedOrRemovedIdsStopWithTheListing)
+{
+    write("table.cpp", "the table of an earlier run\n");
+    struct Case
+    {
+        const char* what;
+        const char* platform;
+        const char* product;
+        const char* counts;
+        const char* listing;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a name added to the first run", "eGfxIdSlot_Radio|Tiles\neGfxIdWidget_Media|Player\n"
+         "eGfxIdWidget_Radio|Tuner\n", s_product, "4 moved, 0 removed",
+         "eGfxIdWidget: 3 moved, 1 added, 0 removed, 0 kept\n"
+         "  moved    2 -> 3  \"Radio|Tuner\"\n"
+         "  moved    4 -> 5  \"Home|Clock\"\n"
+         "  moved    5 -> 6  \"Home|Weather\"\n"
+         "  added         2  \"Media|Player\"\n"},
+        {"a name removed at the end", s_platform, "eGfxIdWidget_Home|Clock\neGfxIdCurve_Ease In\n",
+         "0 moved, 1 removed",
+         "eGfxIdWidget: 0 moved, 0 added, 1 removed, 2 kept\n"
+         "  removed  5       \"Home|Weather\"\n"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        write("platform.txt", c.platform);
+        write("product.txt", c.product);
+        const Result result = run("--baseline ids.txt --baseline-refresh 'make ids' -o table.cpp");
+        EXPECT_EQ(result.status, 3) << c.what;
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+                  std::string("ids.txt: error: static ids changed against this baseline: ") +
+                      c.counts)
+            << c.what;
+        EXPECT_TRUE(contains(result.err, c.listing)) << c.what << "\n" << result.err;
+        EXPECT_TRUE(contains(result.err, "refresh the baseline: make ids\n")) << c.what;
+        EXPECT_TRUE(contains(result.err, "\ngfxidgen: no table written\n")) << c.what;
+        EXPECT_EQ(readAll(work() / "table.cpp"), "the table of an earlier run\n") << c.what;
+        EXPECT_EQ(readAll(work() / "ids.txt"), s_baseline) << c.what;
+    }
+}
+
+TEST_F(GfxidgenBaseline, WarnOnlyWritesTheTable)
+{
+    write("product.txt", "eGfxIdWidget_Home|Clock\neGfxIdCurve_Ease In\n");
+    const Result result = run("--baseline ids.txt --baseline-warn -o table.cpp");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+              "ids.txt: warning: static ids changed against this baseline: 0 moved, 1 removed");
+    EXPECT_TRUE(contains(result.err, "  removed  5       \"Home|Weather\"\n")) << result.err;
+    EXPECT_FALSE(contains(result.err, "no table written"));
+    EXPECT_TRUE(contains(readAll(work() / "table.cpp"), "\"eGfxIdWidget_Home|Clock\""));
+}
+
+TEST_F(GfxidgenBaseline, UnusableBaselineIsAnError)
+{
+    write("table.cpp", "the table of an earlier run\n");
+    struct Case
+    {
+        const char* what;
+        const char* args;
+        const char* err;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"no baseline", "--baseline none.txt -o table.cpp",
+         "none.txt: error: cannot open: No such file or directory\n"
+         "gfxidgen: no baseline read; to make it from the design files: "
+         "gfxidgen --dump -o none.txt -- platform.txt product.txt\n"
+         "gfxidgen: no table written\n"},
+        {"a malformed baseline", "--baseline bad.txt -o table.cpp",
+         "bad.txt:2: error: bad id \"<<<<<<<\": an entry begins with its id, a decimal number "
+         "from 1 to 9999999, and one space\n"
+         "gfxidgen: invalid baseline: it must be a dump, as gfxid dump writes it; "
+         "no table written\n"},
+        {"the baseline as the output", "--baseline ids.txt -o ./ids.txt",
+         "./ids.txt: error: is the baseline ids.txt; not written\n"
+         "gfxidgen: no table written\n"},
+    };
+    // clang-format on
+    write("bad.txt", "1 eGfxIdSlot \"Radio|Tiles\"\n<<<<<<< HEAD\n");
+    for (const Case& c : cases)
+    {
+        const Result result = run(c.args);
+        EXPECT_EQ(result.status, 1) << c.what;
+        EXPECT_EQ(result.err, c.err) << c.what;
+        EXPECT_EQ(readAll(work() / "table.cpp"), "the table of an earlier run\n") << c.what;
+        EXPECT_EQ(readAll(work() / "ids.txt"), s_baseline) << c.what;
+    }
+}
+
+TEST_F(GfxidgenBaseline, OptionsThatDoNotGoTogetherAreUsageErrors)
+{
+    struct Case
+    {
+        const char* args;
+        const char* firstLine;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"--baseline-warn -o table.cpp", "gfxidgen: --baseline-warn needs --baseline"},
+        {"--baseline-refresh x -o table.cpp", "gfxidgen: --baseline-refresh needs --baseline"},
+        {"--baseline ids.txt --dump -o table.cpp",
+         "gfxidgen: --dump writes a baseline; it does not compare with one (--baseline)"},
+        {"--baseline '' -o table.cpp", "gfxidgen: --baseline needs a value"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        const Result result = run(c.args);
+        EXPECT_EQ(result.status, 2) << c.args;
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.firstLine) << c.args;
+        EXPECT_FALSE(fs::exists(work() / "table.cpp")) << c.args;
+    }
+}

@@ -1,0 +1,208 @@
+#include "BaselineCheck.h"
+
+#include "CIdTable.h"
+#include "CIdTableDiff.h"
+#include "IdDump.h"
+#include "TableSource.h"
+
+#include <sys/stat.h>
+
+namespace gfxidgen
+{
+
+const char s_baselineUsage[] =
+    "  --baseline DUMP        compare the table with the id baseline DUMP (a dump,\n"
+    "                         as gfxid dump writes it) first: when an id moved or\n"
+    "                         a name was removed, list the changes and write\n"
+    "                         nothing (exit status 3); added names pass\n"
+    "  --baseline-warn        with --baseline: list such changes as a warning and\n"
+    "                         write the table\n"
+    "  --baseline-refresh CMD the command that refreshes the baseline, for the\n"
+    "                         messages (default: the gfxidgen --dump command)\n"
+    "  --dump                 write the table as a dump instead of C++ source\n";
+
+namespace
+{
+
+// `word` as one word for a POSIX shell.
+std::string shellWord(const std::string& word)
+{
+    if (!word.empty() &&
+        word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                               "0123456789_-./+:=@%,") == std::string::npos)
+    {
+        return word;
+    }
+    std::string quoted = "'";
+    for (const char c : word)
+    {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string refreshCommand(const BaselineOptions& options,
+                           const std::vector<std::string>& designFiles)
+{
+    if (!options.refreshCommand.empty())
+    {
+        return options.refreshCommand;
+    }
+    std::string command = "gfxidgen --dump -o " + shellWord(options.baseline) + " --";
+    for (const std::string& file : designFiles)
+    {
+        command += " " + shellWord(file);
+    }
+    return command;
+}
+
+bool isSameFile(const std::string& a, const std::string& b)
+{
+    struct stat first = {};
+    struct stat second = {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+} // namespace
+
+int takeBaselineOption(int argc, char** argv, int i, BaselineOptions& options, std::string& error)
+{
+    const std::string arg = argv[i];
+    if (arg == "--baseline-warn")
+    {
+        options.warnOnly = true;
+        return 1;
+    }
+    if (arg == "--dump")
+    {
+        options.writeDump = true;
+        return 1;
+    }
+    std::string* value = nullptr;
+    if (arg == "--baseline")
+    {
+        value = &options.baseline;
+    }
+    else if (arg == "--baseline-refresh")
+    {
+        value = &options.refreshCommand;
+    }
+    else
+    {
+        return 0;
+    }
+    if (i + 1 >= argc || argv[i + 1][0] == '\0')
+    {
+        error = arg + " needs a value";
+        return -1;
+    }
+    *value = argv[i + 1];
+    return 2;
+}
+
+std::string checkBaselineOptions(const BaselineOptions& options)
+{
+    if (options.baseline.empty() && (options.warnOnly || !options.refreshCommand.empty()))
+    {
+        return options.warnOnly ? "--baseline-warn needs --baseline"
+                                : "--baseline-refresh needs --baseline";
+    }
+    if (!options.baseline.empty() && options.writeDump)
+    {
+        return "--dump writes a baseline; it does not compare with one (--baseline)";
+    }
+    return std::string();
+}
+
+BaselineVerdict compareWithBaseline(const BaselineOptions& options,
+                                    const std::vector<std::string>& entries,
+                                    const std::vector<std::string>& designFiles,
+                                    const std::string& output)
+{
+    BaselineVerdict verdict;
+    if (options.baseline.empty())
+    {
+        return verdict;
+    }
+    const std::string refresh = refreshCommand(options, designFiles);
+    if (isSameFile(output, options.baseline))
+    {
+        verdict.status = 1;
+        verdict.messages = output + ": error: is the baseline " + options.baseline +
+                           "; not written\ngfxidgen: no table written\n";
+        return verdict;
+    }
+
+    CDumpReader reader(options.baseline);
+    std::string readError;
+    const bool read = readDumpFile(options.baseline, reader, readError);
+    if (!read || reader.hasErrors())
+    {
+        verdict.status = 1;
+        if (!read)
+        {
+            verdict.messages += readError + "\n";
+        }
+        for (const std::string& error : reader.getErrors())
+        {
+            verdict.messages += error + "\n";
+        }
+        if (reader.hasStopped())
+        {
+            verdict.messages +=
+                "gfxidgen: too many errors; stopped at " + reader.getStopPlace() + "\n";
+        }
+        // A baseline that is not there yet is made from the design; a
+        // malformed one (a merge gone wrong, say) holds ids worth a look
+        // before anything overwrites it.
+        verdict.messages += read ? "gfxidgen: invalid baseline: it must be a dump, as gfxid dump "
+                                   "writes it; no table written\n"
+                                 : "gfxidgen: no baseline read; to make it from the design "
+                                   "files: " +
+                                       refresh + "\ngfxidgen: no table written\n";
+        return verdict;
+    }
+
+    const CIdTable baseline = reader.takeTable();
+    const CIdTable table = CIdTable::fromTexts(entries);
+    const CIdTableDiff diff(baseline, table);
+    if (diff.idsKept())
+    {
+        return verdict;
+    }
+    // The listing of gfxid diff without its table of counts per type, which
+    // ends at the first empty line: in a build log only the changes matter.
+    const std::string report = diff.formatText(false);
+    const std::size_t listing = report.find("\n\n");
+    const CIdTableDiff::Counts& totals = diff.getTotals();
+    verdict.messages = options.baseline + (options.warnOnly ? ": warning: " : ": error: ") +
+                       "static ids changed against this baseline: " + std::to_string(totals.moved) +
+                       " moved, " + std::to_string(totals.removed) + " removed\n" +
+                       (listing == std::string::npos ? report : report.substr(listing + 2)) +
+                       "gfxidgen: if the new ids are meant (and whatever holds the old ones is "
+                       "rebuilt), refresh the baseline: " +
+                       refresh + "\n";
+    if (!options.warnOnly)
+    {
+        verdict.status = s_exitIdsChanged;
+        verdict.messages += "gfxidgen: no table written\n";
+    }
+    return verdict;
+}
+
+std::string makeOutputText(const BaselineOptions& options, const std::vector<std::string>& entries,
+                           const std::vector<std::size_t>& runSizes)
+{
+    if (!options.writeDump)
+    {
+        return writeTableSource(entries, runSizes);
+    }
+    // A checked design holds printable ASCII only, which a dump always holds.
+    std::string dump;
+    std::string ignored;
+    writeDump(CIdTable::fromTexts(entries), dump, ignored);
+    return dump;
+}
+
+} // namespace gfxidgen
