@@ -383,9 +383,9 @@ private:
     {
         return vdupq_n_u64(reinterpret_cast<std::uintptr_t>(element));
     }
-    static SMatch match8(const T* slots, TLanes key) noexcept
+    static SMatch match8(const T* range, TLanes key) noexcept
     {
-        const uint64x2x4_t lanes = vld1q_u64_x4(reinterpret_cast<const std::uint64_t*>(slots));
+        const uint64x2x4_t lanes = vld1q_u64_x4(reinterpret_cast<const std::uint64_t*>(range));
         const uint32x4_t low = vuzp1q_u32(vreinterpretq_u32_u64(vceqq_u64(lanes.val[0], key)),
                                           vreinterpretq_u32_u64(vceqq_u64(lanes.val[1], key)));
         const uint32x4_t high = vuzp1q_u32(vreinterpretq_u32_u64(vceqq_u64(lanes.val[2], key)),
@@ -393,9 +393,9 @@ private:
         const uint16x8_t all = vuzp1q_u16(vreinterpretq_u16_u32(low), vreinterpretq_u16_u32(high));
         return {vget_lane_u64(vreinterpret_u64_u8(vmovn_u16(all)), 0), 3};
     }
-    static SMatch match4(const T* slots, TLanes key) noexcept
+    static SMatch match4(const T* range, TLanes key) noexcept
     {
-        const uint64x2x2_t lanes = vld1q_u64_x2(reinterpret_cast<const std::uint64_t*>(slots));
+        const uint64x2x2_t lanes = vld1q_u64_x2(reinterpret_cast<const std::uint64_t*>(range));
         const uint32x4_t all = vuzp1q_u32(vreinterpretq_u32_u64(vceqq_u64(lanes.val[0], key)),
                                           vreinterpretq_u32_u64(vceqq_u64(lanes.val[1], key)));
         return {vget_lane_u64(vreinterpret_u64_u16(vmovn_u32(all)), 0), 4};
@@ -420,18 +420,18 @@ private:
     {
         return vdupq_n_u32(reinterpret_cast<std::uintptr_t>(element));
     }
-    static SMatch match8(const T* slots, TLanes key) noexcept
+    static SMatch match8(const T* range, TLanes key) noexcept
     {
-        const std::uint32_t* const p = reinterpret_cast<const std::uint32_t*>(slots);
+        const std::uint32_t* const p = reinterpret_cast<const std::uint32_t*>(range);
         const uint16x8_t all = vcombine_u16(vmovn_u32(vceqq_u32(vld1q_u32(p), key)),
                                             vmovn_u32(vceqq_u32(vld1q_u32(p + 4), key)));
         const uint32x2_t bytes = vreinterpret_u32_u8(vmovn_u16(all));
         return {vget_lane_u32(bytes, 0), vget_lane_u32(bytes, 1)};
     }
-    static SMatch match4(const T* slots, TLanes key) noexcept
+    static SMatch match4(const T* range, TLanes key) noexcept
     {
         const uint16x4_t half =
-            vmovn_u32(vceqq_u32(vld1q_u32(reinterpret_cast<const std::uint32_t*>(slots)), key));
+            vmovn_u32(vceqq_u32(vld1q_u32(reinterpret_cast<const std::uint32_t*>(range)), key));
         const uint32x2_t bytes = vreinterpret_u32_u8(vmovn_u16(vcombine_u16(half, half)));
         return {vget_lane_u32(bytes, 0), 0};
     }
@@ -444,7 +444,7 @@ private:
     // slots are read. With Position false a match answers the start of its
     // block, which spares the position for a caller that needs none.
     template <bool Position>
-    [[gnu::always_inline]] static unsigned int searchBlocks(const T* slots, unsigned int count,
+    [[gnu::always_inline]] static unsigned int searchBlocks(const T* range, unsigned int count,
                                                             T element) noexcept
     {
         const TLanes key = splat(element);
@@ -453,23 +453,23 @@ private:
             unsigned int i = 0;
             for (; i + 8 <= count; i += 8)
             {
-                const SMatch m = match8(slots + i, key);
+                const SMatch m = match8(range + i, key);
                 if (m.any())
                     return Position ? i + m.first() : i;
             }
             if (i == count)
                 return count;
             i = count - 8;
-            const SMatch m = match8(slots + i, key);
+            const SMatch m = match8(range + i, key);
             return !m.any() ? count : Position ? i + m.first() : i;
         }
-        const SMatch m = match4(slots, key);
+        const SMatch m = match4(range, key);
         if (m.any())
             return Position ? m.first() : 0;
         if (count == 4)
             return count;
         const unsigned int i = count - 4;
-        const SMatch tail = match4(slots + i, key);
+        const SMatch tail = match4(range + i, key);
         return !tail.any() ? count : Position ? i + tail.first() : i;
     }
 #endif
@@ -484,7 +484,7 @@ private:
     // each candidate with the full compare and takes the position from the
     // match mask; the last slots that do not fill a block of eight are
     // compared one by one.
-    [[gnu::always_inline]] static unsigned int findInArray(const T* slots, unsigned int count,
+    [[gnu::always_inline]] static unsigned int findInArray(const T* range, unsigned int count,
                                                            const T& element) noexcept
     {
         unsigned int i = 0;
@@ -492,7 +492,7 @@ private:
         // NOLINTNEXTLINE(bugprone-sizeof-expression): T is a pointer type by design
         static_assert(sizeof(T) == sizeof(std::uintptr_t), "one lane per pointer");
         if (count >= 4)
-            return searchBlocks<true>(slots, count, element);
+            return searchBlocks<true>(range, count, element);
 #elif defined(__SSE2__)
         // NOLINTNEXTLINE(bugprone-sizeof-expression): T is a pointer type by design
         if (sizeof(T) == 8)
@@ -502,7 +502,7 @@ private:
             const __m128i key = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(bits)));
             for (; i + 8 <= count; i += 8)
             {
-                const float* const p = reinterpret_cast<const float*>(slots + i);
+                const float* const p = reinterpret_cast<const float*>(range + i);
                 const __m128i low0 = _mm_castps_si128(
                     _mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _MM_SHUFFLE(2, 0, 2, 0)));
                 const __m128i low1 = _mm_castps_si128(_mm_shuffle_ps(
@@ -511,7 +511,7 @@ private:
                 while (candidates != 0)
                 {
                     const unsigned int j = i + static_cast<unsigned int>(__builtin_ctz(candidates));
-                    if (slots[j] == element)
+                    if (range[j] == element)
                         return j;
                     candidates &= candidates - 1u;
                 }
@@ -520,7 +520,7 @@ private:
 #endif
         for (; i < count; ++i)
         {
-            if (slots[i] == element)
+            if (range[i] == element)
                 return i;
         }
         return count;
@@ -532,20 +532,20 @@ private:
     // NOTE: both always inline into the heap paths: left to itself, GCC keeps
     // the NEON search out of line, and the call costs the short arrays more
     // than the vector compare saves them.
-    [[gnu::always_inline]] static bool heldInArray(const T* slots, unsigned int count,
+    [[gnu::always_inline]] static bool heldInArray(const T* range, unsigned int count,
                                                    T element) noexcept
     {
 #if defined(__ARM_NEON)
         if (count >= 4)
-            return searchBlocks<false>(slots, count, element) != count;
+            return searchBlocks<false>(range, count, element) != count;
         for (unsigned int i = 0; i < count; ++i)
         {
-            if (slots[i] == element)
+            if (range[i] == element)
                 return true;
         }
         return false;
 #else
-        return findInArray(slots, count, element) != count;
+        return findInArray(range, count, element) != count;
 #endif
     }
 
@@ -597,12 +597,12 @@ private:
         if (header >= s_hashHeader)
             return insertHash(element);
         const unsigned int count = arrayCount(header);
-        T* const slots = m_heap.m_heapSlots;
-        if (heldInArray(slots, count, element))
+        T* const range = m_heap.m_heapSlots;
+        if (heldInArray(range, count, element))
             return false;
         if (count < m_heap.m_capacity)
         {
-            slots[count] = element;
+            range[count] = element;
             m_header = header + 1u;
             return true;
         }
@@ -621,20 +621,20 @@ private:
         // vector search gain, and not in every run. With NEON the block
         // search of findInArray(): erasing all of a set of 16 to 64 elements
         // then takes 15-50% fewer instructions than with this loop.
-        T* const slots = m_heap.m_heapSlots;
+        T* const range = m_heap.m_heapSlots;
         const unsigned int count = arrayCount(header);
 #if defined(__ARM_NEON)
-        const unsigned int i = findInArray(slots, count, element);
+        const unsigned int i = findInArray(range, count, element);
 #else
         unsigned int i = 0;
-        while (i < count && !(slots[i] == element))
+        while (i < count && !(range[i] == element))
             ++i;
 #endif
         if (i == count)
             return false;
         // The last element fills the hole; erasing the last copies it onto
         // itself, which costs less than the test.
-        slots[i] = slots[count - 1u];
+        range[i] = range[count - 1u];
         m_header = header - 1u;
         return true;
     }
