@@ -155,7 +155,8 @@ BaselineVerdict compareWithBaseline(const BaselineOptions& options,
 
     CDumpReader reader(options.baseline);
     std::string readError;
-    const bool read = readDumpFile(options.baseline, reader, readError);
+    int readErrno = 0;
+    const bool read = readDumpFile(options.baseline, reader, readError, &readErrno);
     if (!read || reader.hasErrors())
     {
         verdict.status = 1;
@@ -174,12 +175,19 @@ BaselineVerdict compareWithBaseline(const BaselineOptions& options,
         }
         // A baseline that is not there yet is made from the design; a
         // malformed one (a merge gone wrong, say) holds ids worth a look
-        // before anything overwrites it.
-        verdict.messages += read ? "gfxidgen: invalid baseline: it must be a dump, as gfxid dump "
-                                   "writes it; no table written\n"
-                                 : "gfxidgen: no baseline read; to make it from the design "
-                                   "files: " +
-                                       refresh + "\ngfxidgen: no table written\n";
+        // before anything overwrites it, and a FIFO or a device (read error
+        // 0) is no place to make one.
+        if (read || readErrno == 0)
+        {
+            verdict.messages += std::string("gfxidgen: invalid baseline: it must be ") +
+                                (read ? "a dump" : "a regular file holding a dump") +
+                                ", as gfxid dump writes it; no table written\n";
+        }
+        else
+        {
+            verdict.messages += "gfxidgen: no baseline read; to make it from the design files: " +
+                                refresh + "\ngfxidgen: no table written\n";
+        }
         return verdict;
     }
 

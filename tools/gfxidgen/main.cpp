@@ -446,7 +446,7 @@ void removeStaleTemporaries(const std::string& directory)
             named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
             ::unlinkat(dirFd, entry->d_name, 0) == 0)
         {
-            std::fprintf(stderr, "gfxidgen: removed %s, left by a run that was killed\n",
+            std::fprintf(stderr, "gfxidgen: removed %s, the temporary of a run that did not finish\n",
                          shown(directory + "/" + entry->d_name).c_str());
         }
         ::close(fd);
