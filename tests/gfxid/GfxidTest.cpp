@@ -769,8 +769,9 @@ TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
              "; no table read\n"},
         // A line too long is one error that says where, not a stop.
         {{"--dump", longDump, "dump"},
-         longDump + ":2: error: line longer than 196608 bytes; the rest of this file is not "
-                    "read: \"" +
+         longDump +
+             ":2: error: line longer than 196608 bytes; the rest of this file is not "
+             "read: \"" +
              std::string(80, 'a') + "\"...\ngfxid: invalid dump; no table read\n"},
         // A dump is a regular file: a device is refused before it is read.
         {{"--dump", "/dev/zero", "dump"},

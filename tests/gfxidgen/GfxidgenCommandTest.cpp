@@ -770,7 +770,8 @@ TEST_F(GfxidgenStoppedRun, StaleTemporaryOfAKilledRunIsRemoved)
 
     // What only looks like a temporary stays: other names, a link (never
     // followed), a directory.
-    write({{".gfxidgen-zz", "not ours\n"}, {".gfxidgen-AbC12345", "not ours\n"},
+    write({{".gfxidgen-zz", "not ours\n"},
+           {".gfxidgen-AbC12345", "not ours\n"},
            {"gfxidgen-AbC123", "not ours\n"}});
     fs::create_symlink("run1.txt", work() / ".gfxidgen-Lnk123");
     fs::create_directory(work() / ".gfxidgen-Dir123");
@@ -780,9 +781,9 @@ TEST_F(GfxidgenStoppedRun, StaleTemporaryOfAKilledRunIsRemoved)
     EXPECT_EQ(later.err,
               "gfxidgen: removed ./" + left[0] + ", the temporary of a run that did not finish\n");
     EXPECT_EQ(literalLines(readAll(work() / "table.cpp")).size(), 6u);
-    EXPECT_EQ(workFiles(), (Lines{".gfxidgen-AbC12345", ".gfxidgen-Dir123", ".gfxidgen-Lnk123",
-                                  ".gfxidgen-zz", "gfxidgen-AbC123", "run1.txt", "run2.txt",
-                                  "table.cpp"}));
+    EXPECT_EQ(workFiles(),
+              (Lines{".gfxidgen-AbC12345", ".gfxidgen-Dir123", ".gfxidgen-Lnk123", ".gfxidgen-zz",
+                     "gfxidgen-AbC123", "run1.txt", "run2.txt", "table.cpp"}));
     EXPECT_EQ(readAll(work() / "run1.txt"), s_goodDesign[0].second);
 }
 

@@ -348,7 +348,8 @@ int printId(const TableSource& source, unsigned int type, const std::string& nam
             const std::string bare =
                 name.substr(std::strlen(gfxidgen::getTypePrefix(prefixType)) + 1);
             hint = std::string("; NAME goes without its type prefix, as in: gfxid id ") +
-                   gfxidgen::getTypePrefix(prefixType) + " " + gfxidgen::shellWordForMessage(bare, true);
+                   gfxidgen::getTypePrefix(prefixType) + " " +
+                   gfxidgen::shellWordForMessage(bare, true);
         }
         std::fprintf(stderr, "gfxid: no identifier for %s in %s%s\n", echo(name, '"').c_str(),
                      CGfxIdentifierRegistry::s_typePrefixes[type], hint.c_str());

@@ -185,8 +185,9 @@ BaselineVerdict compareWithBaseline(const BaselineOptions& options,
         }
         else
         {
-            verdict.messages += "gfxidgen: no baseline read; to make it from the design files: " +
-                                refresh + "\ngfxidgen: no table written\n";
+            verdict.messages +=
+                "gfxidgen: no baseline read; to make it from the design files: " + refresh +
+                "\ngfxidgen: no table written\n";
         }
         return verdict;
     }

@@ -440,13 +440,14 @@ void removeStaleTemporaries(const std::string& directory)
         struct stat opened = {};
         struct stat named = {};
         // Still the file we locked, under that name, when it goes.
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-            opened.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
             ::unlinkat(dirFd, entry->d_name, 0) == 0)
         {
-            std::fprintf(stderr, "gfxidgen: removed %s, the temporary of a run that did not finish\n",
+            std::fprintf(stderr,
+                         "gfxidgen: removed %s, the temporary of a run that did not finish\n",
                          shown(directory + "/" + entry->d_name).c_str());
         }
         ::close(fd);
