@@ -9,9 +9,10 @@
 // ids moved or were removed against the baseline (BaselineCheck.h).
 //
 // The output is never the only copy of anything: a regular file is replaced
-// whole through a temporary beside it, or left as it was; a device or FIFO
-// is written in place and never replaced; anything else, or a design file
-// named as the output, is refused before anything is written.
+// whole through a temporary beside it (synced before and after the rename),
+// or left as it was; a device or FIFO is written in place and never
+// replaced; anything else, or a design file named as the output, is refused
+// before anything is written.
 #include "BaselineCheck.h"
 #include "CDesignTable.h"
 #include "DesignFile.h"
@@ -162,7 +163,9 @@ public:
             return false;
         }
         // Another run may lock and remove the new file before our lock is on
-        // it (it cannot tell it from a stale one yet): then make another.
+        // it (it cannot tell it from a stale one yet): then make another. A
+        // file system without locks still takes the table; no run then
+        // removes what it cannot lock.
         for (int attempt = 0; attempt < 100; ++attempt)
         {
             const CSignalsHeld held;
@@ -173,8 +176,8 @@ public:
                 return false;
             }
             struct stat locked = {};
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 &&
-                locked.st_nlink > 0)
+            const bool ownLock = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+            if (ownLock && ::fstat(fd, &locked) == 0 && locked.st_nlink > 0)
             {
                 m_fd = fd;
                 s_haveTemporary = 1;
@@ -492,9 +495,10 @@ bool writeByRename(const std::string& output, const OutputPlan& plan, const std:
         return false;
     }
     // The table is in place and whole either way; only its surviving a power
-    // cut is in doubt, which is worth a warning, not a failure.
+    // cut is in doubt, which is worth a warning, not a failure. EINVAL: the
+    // file system has no directory to sync.
     const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || ::fsync(dirFd) != 0)
+    if (dirFd < 0 || (::fsync(dirFd) != 0 && errno != EINVAL))
     {
         const int syncErrno = errno;
         std::fprintf(stderr,
