@@ -8,17 +8,22 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -723,6 +728,8 @@ TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
                                 ":3: error: id 1 does not follow id 1 (line 2): ids ascend, each "
                                 "once\n" +
                                 "gfxid: invalid dump; no table read\n";
+    const std::string longDump =
+        file("long.dump", "1 eGfxIdWidget \"a\"\n" + std::string(300000, 'a') + "\n");
     struct Case
     {
         std::vector<std::string> args;
@@ -760,6 +767,16 @@ TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
          m_dir + "/\\x1B[2J.dump: error: cannot open: " + noFile + "\n" +
              "gfxid: cannot read the dump '" + m_dir + "/\\x1B[2J.dump': " + noFile +
              "; no table read\n"},
+        // A line too long is one error that says where, not a stop.
+        {{"--dump", longDump, "dump"},
+         longDump +
+             ":2: error: line longer than 196608 bytes; the rest of this file is not "
+             "read: \"" +
+             std::string(80, 'a') + "\"...\ngfxid: invalid dump; no table read\n"},
+        // A dump is a regular file: a device is refused before it is read.
+        {{"--dump", "/dev/zero", "dump"},
+         "/dev/zero: error: is a character device, not a regular file; not read\n"
+         "gfxid: cannot read the dump '/dev/zero': not a regular file; no table read\n"},
         // Both sides are read, and both sides' errors shown.
         {{"diff", "--old-design", bad, "--new-dump", dump}, badDesign + badDump},
         // The same data for the other commands.
@@ -773,6 +790,38 @@ TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
         EXPECT_EQ(r.out, "") << joined(c.args);
         EXPECT_EQ(r.err, c.err) << joined(c.args);
     }
+}
+
+TEST_F(GfxidTables, FifoDumpIsRefusedWithoutWaiting)
+{
+    const std::string fifo = m_dir + "/ids.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Should gfxid wait for a writer after all, one comes after 20 s and
+    // closes at once: the test then fails instead of hanging.
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!done.wait_for(lock, std::chrono::seconds(20), [&] { return finished; }))
+        {
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    });
+    const RunResult r = run(GFXID_PATH, {"diff", "--old-dump", fifo});
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        finished = true;
+    }
+    done.notify_one();
+    watchdog.join();
+    ::unlink(fifo.c_str());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, fifo + ": error: is a FIFO, not a regular file; not read\n" +
+                         "gfxid: cannot read the dump '" + fifo +
+                         "': not a regular file; no table read\n");
 }
 
 TEST_F(GfxidTables, TableArgumentsAreChecked)

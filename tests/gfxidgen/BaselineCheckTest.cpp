@@ -3,6 +3,7 @@
 // dump it writes for the baseline.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,8 +87,10 @@ protected:
     Result run(const std::string& args)
     {
         const fs::path err = m_root / "stderr";
-        const std::string command = "cd '" + work().string() + "' && '" GFXIDGEN_EXECUTABLE "' " +
-                                    args + " platform.txt product.txt 2>'" + err.string() + "'";
+        // Bounded, for a baseline that could make it wait for good (a FIFO).
+        const std::string command = "cd '" + work().string() + "' && timeout 60 '" +
+                                    GFXIDGEN_EXECUTABLE "' " + args +
+                                    " platform.txt product.txt 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(err)};
     }
@@ -177,6 +180,102 @@ TEST_F(GfxidgenBaseline, MovedOrRemovedIdsStopWithTheListing)
         EXPECT_TRUE(contains(result.err, "\ngfxidgen: no table written\n")) << c.what;
         EXPECT_EQ(readAll(work() / "table.cpp"), "the table of an earlier run\n") << c.what;
         EXPECT_EQ(readAll(work() / "ids.txt"), s_baseline) << c.what;
+        // A short listing is all there is: no file beside the table.
+        EXPECT_FALSE(fs::exists(work() / "table.cpp.id-changes.txt")) << c.what;
+    }
+}
+
+TEST_F(GfxidgenBaseline, LongListingIsCutAndKeptWhole)
+{
+    // 150 baseline names against the 5 of the design: 155 changes, of which
+    // the build log gets the first 100, and the file beside the table all.
+    std::string baseline;
+    for (int i = 1; i <= 150; ++i)
+    {
+        baseline += std::to_string(i) + " eGfxIdLayout \"L" + std::to_string(i) + "\"\n";
+    }
+    write("ids.txt", baseline);
+    for (const char* mode : {"", "--baseline-warn"})
+    {
+        write("table.cpp", "the table of an earlier run\n");
+        fs::remove(work() / "table.cpp.id-changes.txt");
+        const Result result = run(std::string("--baseline ids.txt ") + mode + " -o table.cpp");
+        const bool warnOnly = *mode != '\0';
+        EXPECT_EQ(result.status, warnOnly ? 0 : 3) << mode;
+        std::size_t listed = 0;
+        for (std::size_t pos = 0; (pos = result.err.find("\n  ", pos)) != std::string::npos; ++pos)
+        {
+            ++listed;
+        }
+        EXPECT_EQ(listed, 100u) << mode;
+        // The widgets' 3 additions and 97 removals come first, by type.
+        EXPECT_TRUE(contains(result.err, "  removed   97         \"L97\"\n"
+                                         "gfxidgen: 55 more changes not listed\n"
+                                         "gfxidgen: the whole list, as gfxid diff reports it: "
+                                         "table.cpp.id-changes.txt\n"))
+            << mode << "\n"
+            << result.err;
+
+        const std::string whole = readAll(work() / "table.cpp.id-changes.txt");
+        EXPECT_EQ(whole.rfind("Value  Type", 0), 0u) << mode;
+        EXPECT_TRUE(contains(whole, "  removed  150         \"L150\"\n")) << mode;
+        EXPECT_TRUE(contains(whole, "  added             5  \"Home|Weather\"\n")) << mode;
+        EXPECT_TRUE(contains(whole, "\nIds changed: 0 moved, 150 removed.\n")) << mode;
+        EXPECT_EQ(readAll(work() / "table.cpp") == "the table of an earlier run\n", !warnOnly);
+        std::size_t files = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(work()))
+        {
+            ++files;
+            EXPECT_NE(entry.path().filename().string().rfind(".gfxidgen-", 0), 0u);
+        }
+        EXPECT_EQ(files, 5u) << "the design, the baseline, the table and the list only";
+    }
+}
+
+TEST_F(GfxidgenBaseline, PathsAndCommandsInMessagesAreEscaped)
+{
+    // Control bytes in a baseline's name or a refresh command reach no
+    // terminal: each message escapes them as it shows file names.
+    const std::string esc = "\x1B[2J";
+    write("ids" + esc + ".txt", s_baseline);
+    struct Case
+    {
+        std::string args;
+        std::string product;
+        std::string err;
+    };
+    const std::string refresh = "gfxidgen --dump -o 'ids\\x1B[2J.txt' -- platform.txt product.txt";
+    const Case cases[] = {
+        {"--baseline 'miss" + esc + "ing.txt' -o table.cpp", s_product,
+         "miss\\x1B[2Jing.txt: error: cannot open: No such file or directory\n"
+         "gfxidgen: no baseline read; to make it from the design files: gfxidgen --dump -o "
+         "'miss\\x1B[2Jing.txt' -- platform.txt product.txt\n"
+         "gfxidgen: no table written\n"},
+        {"--baseline none.txt --baseline-refresh 'make " + esc + " ids' -o table.cpp", s_product,
+         "none.txt: error: cannot open: No such file or directory\n"
+         "gfxidgen: no baseline read; to make it from the design files: make \\x1B[2J ids\n"
+         "gfxidgen: no table written\n"},
+        {"--baseline 'ids" + esc + ".txt' -o 'ids" + esc + ".txt'", s_product,
+         "ids\\x1B[2J.txt: error: is the baseline ids\\x1B[2J.txt; not written\n"
+         "gfxidgen: no table written\n"},
+        {"--baseline 'ids" + esc + ".txt' -o table.cpp",
+         "eGfxIdWidget_Home|Clock\neGfxIdCurve_Ease In\n",
+         "ids\\x1B[2J.txt: error: static ids changed against this baseline: 0 moved, 1 removed\n"
+         "eGfxIdWidget: 0 moved, 0 added, 1 removed, 2 kept\n"
+         "  removed  5       \"Home|Weather\"\n"
+         "\n"
+         "Ids changed: 0 moved, 1 removed.\n"
+         "gfxidgen: if the new ids are meant (and whatever holds the old ones is rebuilt), "
+         "refresh the baseline: " +
+             refresh + "\ngfxidgen: no table written\n"},
+    };
+    for (const Case& c : cases)
+    {
+        write("product.txt", c.product);
+        const Result result = run(c.args);
+        EXPECT_EQ(result.err, c.err) << c.args;
+        EXPECT_FALSE(fs::exists(work() / "table.cpp")) << c.args;
+        EXPECT_EQ(readAll(work() / ("ids" + esc + ".txt")), s_baseline) << c.args;
     }
 }
 
@@ -199,10 +298,23 @@ TEST_F(GfxidgenBaseline, UnusableBaselineIsAnError)
     {
         const char* what;
         const char* args;
-        const char* err;
+        std::string err;
     };
+    const std::string notADump = "gfxidgen: invalid baseline: it must be a regular file holding a "
+                                 "dump, as gfxid dump writes it; no table written\n";
     // clang-format off
     const Case cases[] = {
+        // Refused before a byte is read: a FIFO with no writer must not hang the build.
+        {"a FIFO", "--baseline fifo -o table.cpp",
+         "fifo: error: is a FIFO, not a regular file; not read\n" + notADump},
+        {"a device", "--baseline /dev/zero -o table.cpp",
+         "/dev/zero: error: is a character device, not a regular file; not read\n" + notADump},
+        // One error, which says where; no "too many errors".
+        {"a line too long", "--baseline long.txt -o table.cpp",
+         "long.txt:2: error: line longer than 196608 bytes; the rest of this file is not read: \"" +
+             std::string(80, '1') + "\"...\n"
+         "gfxidgen: invalid baseline: it must be a dump, as gfxid dump writes it; "
+         "no table written\n"},
         {"no baseline", "--baseline none.txt -o table.cpp",
          "none.txt: error: cannot open: No such file or directory\n"
          "gfxidgen: no baseline read; to make it from the design files: "
@@ -219,6 +331,8 @@ TEST_F(GfxidgenBaseline, UnusableBaselineIsAnError)
     };
     // clang-format on
     write("bad.txt", "1 eGfxIdSlot \"Radio|Tiles\"\n<<<<<<< HEAD\n");
+    write("long.txt", "1 eGfxIdSlot \"Radio|Tiles\"\n" + std::string(300000, '1') + "\n");
+    ASSERT_EQ(::mkfifo((work() / "fifo").c_str(), 0600), 0);
     for (const Case& c : cases)
     {
         const Result result = run(c.args);

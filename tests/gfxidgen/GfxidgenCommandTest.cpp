@@ -670,56 +670,193 @@ TEST_F(GfxidgenCommand, OutOfMemoryIsOneMessageAndNoFile)
 #endif
 }
 
-TEST_F(GfxidgenCommand, SignalDuringTheWriteLeavesNoTemporary)
+// gfxidgen stopped (SIGSTOP) just before it renames its temporary, with the
+// whole table in it: for what happens to the temporary when the run is then
+// killed, or while it is still writing.
+class GfxidgenStoppedRun : public GfxidgenCommand
 {
-    write(s_goodDesign);
-    write({{"table.cpp", "the previous table\n"}});
-
-    // The child runs with the preloaded stop before rename(); the sanitizer
-    // runtime, if any, must then accept not being loaded first.
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable)
+protected:
+    // Starts gfxidgen -o OUTPUT DESIGN in the work directory and waits until
+    // it stops; 0 on failure (reported).
+    pid_t startStoppedAtRename(const std::string& output, const std::string& design)
     {
-        if (std::strncmp(*variable, "ASAN_OPTIONS=", 13) != 0)
-            environment.emplace_back(*variable);
-    }
-    const char* asanOptions = std::getenv("ASAN_OPTIONS");
-    environment.push_back(std::string("ASAN_OPTIONS=") +
-                          (asanOptions != nullptr ? std::string(asanOptions) + ":" : "") +
-                          "verify_asan_link_order=0");
-    environment.push_back(std::string("LD_PRELOAD=") + GFXIDGEN_STOP_AT_RENAME);
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
+        // The child runs with the preloaded stop before rename(); the sanitizer
+        // runtime, if any, must then accept not being loaded first.
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable != nullptr; ++variable)
+        {
+            if (std::strncmp(*variable, "ASAN_OPTIONS=", 13) != 0)
+                environment.emplace_back(*variable);
+        }
+        const char* asanOptions = std::getenv("ASAN_OPTIONS");
+        environment.push_back(std::string("ASAN_OPTIONS=") +
+                              (asanOptions != nullptr ? std::string(asanOptions) + ":" : "") +
+                              "verify_asan_link_order=0");
+        environment.push_back(std::string("LD_PRELOAD=") + GFXIDGEN_STOP_AT_RENAME);
+        std::vector<char*> envp;
+        for (std::string& variable : environment)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
 
-    for (const int signal : {SIGTERM, SIGINT})
-    {
-        const std::string output = (work() / "table.cpp").string();
-        const std::string run1 = (work() / "run1.txt").string();
-        const char* argv[] = {GFXIDGEN_EXECUTABLE, "-o", output.c_str(), run1.c_str(), nullptr};
+        const std::string outputPath = (work() / output).string();
+        const std::string designPath = (work() / design).string();
+        const char* argv[] = {GFXIDGEN_EXECUTABLE, "-o", outputPath.c_str(), designPath.c_str(),
+                              nullptr};
         pid_t pid = 0;
-        ASSERT_EQ(::posix_spawn(&pid, GFXIDGEN_EXECUTABLE, nullptr, nullptr,
-                                const_cast<char* const*>(argv), envp.data()),
-                  0);
+        if (::posix_spawn(&pid, GFXIDGEN_EXECUTABLE, nullptr, nullptr,
+                          const_cast<char* const*>(argv), envp.data()) != 0)
+        {
+            ADD_FAILURE() << "cannot start gfxidgen";
+            return 0;
+        }
         int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
-        ASSERT_TRUE(WIFSTOPPED(status)) << "gfxidgen did not stop at rename: status " << status;
+        if (::waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status))
+        {
+            ADD_FAILURE() << "gfxidgen did not stop at rename: status " << status;
+            return 0;
+        }
+        return pid;
+    }
 
-        // Stopped with the whole table in its temporary, beside the output.
-        Lines temporaries;
+    // Sends `signal` (after SIGCONT, so that it is taken) and waits for the end.
+    static int finish(pid_t pid, int signal)
+    {
+        if (signal != SIGCONT)
+            ::kill(pid, signal);
+        ::kill(pid, SIGCONT);
+        int status = 0;
+        return ::waitpid(pid, &status, 0) == pid ? status : -1;
+    }
+
+    Lines temporaries() const
+    {
+        Lines names;
         for (const std::string& name : workFiles())
         {
             if (isTemporary(name))
-                temporaries.push_back(name);
+                names.push_back(name);
         }
-        EXPECT_EQ(temporaries.size(), 1u);
+        return names;
+    }
+};
 
-        ::kill(pid, signal);
-        ::kill(pid, SIGCONT);
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+TEST_F(GfxidgenStoppedRun, SignalDuringTheWriteLeavesNoTemporary)
+{
+    write(s_goodDesign);
+    write({{"table.cpp", "the previous table\n"}});
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        const pid_t pid = startStoppedAtRename("table.cpp", "run1.txt");
+        ASSERT_NE(pid, 0);
+        EXPECT_EQ(temporaries().size(), 1u);
+
+        const int status = finish(pid, signal);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
         EXPECT_EQ(readAll(work() / "table.cpp"), "the previous table\n");
         EXPECT_EQ(workFiles(), (Lines{"run1.txt", "run2.txt", "table.cpp"}));
+    }
+}
+
+TEST_F(GfxidgenStoppedRun, StaleTemporaryOfAKilledRunIsRemoved)
+{
+    write(s_goodDesign);
+    const pid_t pid = startStoppedAtRename("table.cpp", "run1.txt");
+    ASSERT_NE(pid, 0);
+    const Lines left = temporaries();
+    ASSERT_EQ(left.size(), 1u);
+    const int status = finish(pid, SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    EXPECT_EQ(temporaries(), left);
+
+    // What only looks like a temporary stays: other names, a link (never
+    // followed), a directory.
+    write({{".gfxidgen-zz", "not ours\n"},
+           {".gfxidgen-AbC12345", "not ours\n"},
+           {"gfxidgen-AbC123", "not ours\n"}});
+    fs::create_symlink("run1.txt", work() / ".gfxidgen-Lnk123");
+    fs::create_directory(work() / ".gfxidgen-Dir123");
+
+    const Result later = run("-o table.cpp run1.txt run2.txt");
+    EXPECT_EQ(later.status, 0);
+    EXPECT_EQ(later.err,
+              "gfxidgen: removed ./" + left[0] + ", the temporary of a run that did not finish\n");
+    EXPECT_EQ(literalLines(readAll(work() / "table.cpp")).size(), 6u);
+    EXPECT_EQ(workFiles(),
+              (Lines{".gfxidgen-AbC12345", ".gfxidgen-Dir123", ".gfxidgen-Lnk123", ".gfxidgen-zz",
+                     "gfxidgen-AbC123", "run1.txt", "run2.txt", "table.cpp"}));
+    EXPECT_EQ(readAll(work() / "run1.txt"), s_goodDesign[0].second);
+}
+
+TEST_F(GfxidgenStoppedRun, TemporaryOfARunStillWritingSurvives)
+{
+    write(s_goodDesign);
+    const pid_t pid = startStoppedAtRename("table.cpp", "run1.txt");
+    ASSERT_NE(pid, 0);
+    const Lines writing = temporaries();
+    ASSERT_EQ(writing.size(), 1u);
+
+    // A second run on the same output, while the first holds its lock.
+    const Result other = run("-o table.cpp run1.txt run2.txt");
+    EXPECT_EQ(other.status, 0);
+    EXPECT_EQ(other.err, "");
+    EXPECT_EQ(temporaries(), writing);
+
+    // The first then ends as it would have: its table replaces the other's.
+    const int status = finish(pid, SIGCONT);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(literalLines(readAll(work() / "table.cpp")).size(), 4u);
+    EXPECT_EQ(workFiles(), (Lines{"run1.txt", "run2.txt", "table.cpp"}));
+}
+
+TEST_F(GfxidgenCommand, FileSizeLimitIsAWriteError)
+{
+    // Under ulimit -f the write fails with EFBIG instead of SIGXFSZ killing
+    // gfxidgen with a partial temporary beside the output.
+    std::string design;
+    for (int i = 0; i < 5000; ++i)
+    {
+        design += "eGfxIdParameter_" + std::to_string(i) + std::string(40, 'x') + "\n";
+    }
+    write({{"big.txt", design}, {"table.cpp", "the previous table\n"}});
+    const Result result = shell("(ulimit -f 64 && \"$GFXIDGEN\" -o table.cpp big.txt)");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.rfind("table.cpp: error: cannot write ./.gfxidgen-", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(std::string(": ") + std::strerror(EFBIG) + "\n"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(readAll(work() / "table.cpp"), "the previous table\n");
+    EXPECT_EQ(workFiles(), (Lines{"big.txt", "table.cpp"}));
+}
+
+TEST_F(GfxidgenCommand, EmptyDesignFileIsAWarning)
+{
+    // A placeholder left empty still builds, but gives none of its ids: each
+    // such file is named, and the table is written.
+    struct Case
+    {
+        Files files;
+        std::string err;
+    };
+    const std::string warning = ": warning: the design file holds no entries\n";
+    const Case cases[] = {
+        {{{"empty.txt", ""}}, "empty.txt" + warning},
+        {{{"run1.txt", "eGfxIdSlot_x\n"}, {"blank.txt", "\r\n\n"}, {"none.txt", ""}},
+         "blank.txt" + warning + "none.txt" + warning},
+        {{{"\x1B[2J.txt", ""}, {"run1.txt", "eGfxIdSlot_x\n"}}, "\\x1B[2J.txt" + warning},
+        {{{"run1.txt", "eGfxIdSlot_x\n"}}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        fs::remove_all(work());
+        fs::create_directories(work());
+        write(c.files);
+        std::string args = "-o table.cpp";
+        for (const auto& file : c.files)
+        {
+            args += " " + quoted(file.first);
+        }
+        const Result result = run(args);
+        EXPECT_EQ(result.status, 0) << args;
+        EXPECT_EQ(result.err, c.err) << args;
+        EXPECT_TRUE(fs::exists(work() / "table.cpp")) << args;
     }
 }

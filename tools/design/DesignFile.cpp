@@ -3,6 +3,10 @@
 #include "CDesignTable.h"
 #include "TextQuoting.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,15 +15,72 @@
 namespace gfxidgen
 {
 
-bool forEachLine(const std::string& path, std::size_t maxLength,
-                 const std::function<bool(std::string_view)>& onLine, std::string& error,
-                 int* errorNumber)
+namespace
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+
+// Opens `path` for reading; with `regularOnly` a FIFO with no writer neither
+// blocks the open nor is read. Null with `error` set on failure.
+std::FILE* openForLines(const std::string& path, bool regularOnly, std::string& error,
+                        int& errorNumber)
+{
+    const int fd =
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
+    if (fd < 0)
+    {
+        errorNumber = errno;
+        error = escapeForMessage(path) + ": error: cannot open: " + std::strerror(errorNumber);
+        return nullptr;
+    }
+    if (regularOnly)
+    {
+        struct stat opened = {};
+        if (::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode) && !S_ISDIR(opened.st_mode))
+        {
+            errorNumber = 0;
+            error = escapeForMessage(path) + ": error: is " + describeFileKind(opened.st_mode) +
+                    ", not a regular file; not read";
+            ::close(fd);
+            return nullptr;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr)
     {
-        const int openErrno = errno;
-        error = escapeForMessage(path) + ": error: cannot open: " + std::strerror(openErrno);
+        errorNumber = errno;
+        error = escapeForMessage(path) + ": error: cannot open: " + std::strerror(errorNumber);
+        ::close(fd);
+    }
+    return file;
+}
+
+} // namespace
+
+const char* describeFileKind(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return "a regular file";
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+bool forEachLine(const std::string& path, std::size_t maxLength,
+                 const std::function<bool(std::string_view)>& onLine, std::string& error,
+                 int* errorNumber, bool regularOnly)
+{
+    int openErrno = 0;
+    std::FILE* file = openForLines(path, regularOnly, error, openErrno);
+    if (file == nullptr)
+    {
         if (errorNumber != nullptr)
         {
             *errorNumber = openErrno;

@@ -6,6 +6,8 @@
 #ifndef GFXDESIGN_DESIGNFILE_H
 #define GFXDESIGN_DESIGNFILE_H
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -24,9 +26,17 @@ class CDesignTable;
 // the file could not be read, and the errno value behind REASON in
 // `*errorNumber` when that is not null (a caller's own summary gives the
 // cause too); lines already passed stay passed.
+//
+// With `regularOnly`, a FIFO, a device or a socket is refused before a byte
+// is read, and without waiting for a writer: `error` is then "PATH: error:
+// is a FIFO, not a regular file; not read" and `*errorNumber` 0. A directory
+// fails as a read does.
 bool forEachLine(const std::string& path, std::size_t maxLength,
                  const std::function<bool(std::string_view)>& onLine, std::string& error,
-                 int* errorNumber = nullptr);
+                 int* errorNumber = nullptr, bool regularOnly = false);
+
+// What a file of `mode` is, for a message: "a directory", "a FIFO", ...
+const char* describeFileKind(mode_t mode);
 
 // Reads the design file at `path` as the table's next run; the file name in
 // messages is `path` as given. Returns false with `error` (and

@@ -102,7 +102,7 @@ bool CDumpReader::addError(const std::string& what)
 
 bool CDumpReader::addLine(std::string_view line)
 {
-    if (m_stopped)
+    if (m_stopped || m_ended)
     {
         return false;
     }
@@ -115,7 +115,8 @@ bool CDumpReader::addLine(std::string_view line)
     {
         addError("line longer than " + std::to_string(s_maxLineLength) +
                  " bytes; the rest of this file is not read: " + quoteForMessage(line));
-        m_stopped = true;
+        // The message says where and why; this is no error limit.
+        m_ended = true;
         return false;
     }
     if (line.substr(0, s_utf8ByteOrderMark.size()) == s_utf8ByteOrderMark)
@@ -262,7 +263,8 @@ bool readDumpFile(const std::string& path, CDumpReader& reader, std::string& err
 {
     return forEachLine(
         path, CDumpReader::s_maxLineLength + 1,
-        [&reader](std::string_view line) { return reader.addLine(line); }, error, errorNumber);
+        [&reader](std::string_view line) { return reader.addLine(line); }, error, errorNumber,
+        true);
 }
 
 } // namespace gfxidgen

@@ -61,6 +61,9 @@ public:
 
     bool hasErrors() const { return m_errorCount != 0; }
     const std::vector<std::string>& getErrors() const { return m_errors; }
+    // True once the error limit stopped the reader; getStopPlace() is then
+    // the "FILE:LINE" of the first error not kept. A line too long ends the
+    // file with an error of its own, which says where, and is no stop.
     bool hasStopped() const { return m_stopped; }
     const std::string& getStopPlace() const { return m_stopPlace; }
 
@@ -83,11 +86,14 @@ private:
     std::vector<std::string> m_errors;
     std::size_t m_errorCount = 0;
     bool m_stopped = false;
+    bool m_ended = false; // a line too long: no more lines
     std::string m_stopPlace;
 };
 
 // Reads the dump file at `path` through `reader`; false, with `error` (and
-// `*errorNumber`) set as forEachLine does, when it could not be read.
+// `*errorNumber`) set as forEachLine does, when it could not be read. A dump
+// is a regular file: a FIFO or a device is refused (forEachLine's
+// `regularOnly`), so that a FIFO with no writer cannot hang a build.
 bool readDumpFile(const std::string& path, CDumpReader& reader, std::string& error,
                   int* errorNumber = nullptr);
 

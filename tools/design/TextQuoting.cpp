@@ -75,6 +75,27 @@ std::string escapeForMessage(std::string_view text)
     return out;
 }
 
+std::string shellWordForMessage(std::string_view word, bool alwaysQuoted)
+{
+    if (!alwaysQuoted && !word.empty() &&
+        word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                               "0123456789_-./+:=@%,") == std::string_view::npos)
+    {
+        return std::string(word);
+    }
+    std::string quoted = "'";
+    for (const char c : word)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E)
+        {
+            return quoteForMessage(word, 0, '\'', 0);
+        }
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 std::string describeByteOrderMark(std::size_t line, std::size_t column)
 {
     if (line == 1 && column == 0)

@@ -27,6 +27,13 @@ std::string quoteForMessage(std::string_view text, std::size_t focus = 0, char q
 // which is not quoted, so that tools that read such lines still find it.
 std::string escapeForMessage(std::string_view text);
 
+// `word` as one word of a POSIX shell command that a message shows: bare when
+// every byte is one no shell treats specially (unless `alwaysQuoted`), else
+// in single quotes. A word with a byte outside printable ASCII cannot be
+// shown as typed: it is quoted as quoteForMessage quotes (\xHH, in single
+// quotes, uncut), so no control byte reaches the terminal.
+std::string shellWordForMessage(std::string_view word, bool alwaysQuoted = false);
+
 // The UTF-8 byte order mark, which editors may put at the start of a file
 // (and `cat` then in the middle of one). Names are ASCII, so the tools refuse
 // it, but name it for what it is: it is invisible in most editors.

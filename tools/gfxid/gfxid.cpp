@@ -105,30 +105,14 @@ std::string echo(const std::string& text, char quote = '\'')
     return gfxidgen::quoteForMessage(text, 0, quote, 0);
 }
 
-// `text` as one word for a POSIX shell, in single quotes, for a message that
-// shows a command to run; with bytes outside printable ASCII, which a command
-// line in a message cannot show, escaped as echo() does instead.
-std::string shellWord(const std::string& text)
-{
-    std::string word = "'";
-    for (const char c : text)
-    {
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-            return echo(text);
-        if (c == '\'')
-            word += "'\\''";
-        else
-            word += c;
-    }
-    return word + "'";
-}
-
 // Why a failed read left no table: the first file that could not be read,
-// with its cause, as the last line says it.
+// with its cause, as the last line says it. Error 0 is a file refused for
+// its kind (a dump that is a FIFO or a device).
 void reportUnreadable(const char* what, const std::string& file, int error, const char* hint)
 {
     std::fprintf(stderr, "gfxid: cannot read the %s %s: %s%s; no table read\n", what,
-                 echo(file).c_str(), std::strerror(error), error == EISDIR ? hint : "");
+                 echo(file).c_str(), error != 0 ? std::strerror(error) : "not a regular file",
+                 error == EISDIR ? hint : "");
 }
 
 bool isDecimal(const std::string& text)
@@ -364,7 +348,8 @@ int printId(const TableSource& source, unsigned int type, const std::string& nam
             const std::string bare =
                 name.substr(std::strlen(gfxidgen::getTypePrefix(prefixType)) + 1);
             hint = std::string("; NAME goes without its type prefix, as in: gfxid id ") +
-                   gfxidgen::getTypePrefix(prefixType) + " " + shellWord(bare);
+                   gfxidgen::getTypePrefix(prefixType) + " " +
+                   gfxidgen::shellWordForMessage(bare, true);
         }
         std::fprintf(stderr, "gfxid: no identifier for %s in %s%s\n", echo(name, '"').c_str(),
                      CGfxIdentifierRegistry::s_typePrefixes[type], hint.c_str());

@@ -4,8 +4,11 @@
 #include "CIdTableDiff.h"
 #include "IdDump.h"
 #include "TableSource.h"
+#include "TextQuoting.h"
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace gfxidgen
 {
@@ -24,36 +27,51 @@ const char s_baselineUsage[] =
 namespace
 {
 
-// `word` as one word for a POSIX shell.
-std::string shellWord(const std::string& word)
-{
-    if (!word.empty() &&
-        word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                               "0123456789_-./+:=@%,") == std::string::npos)
-    {
-        return word;
-    }
-    std::string quoted = "'";
-    for (const char c : word)
-    {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
 std::string refreshCommand(const BaselineOptions& options,
                            const std::vector<std::string>& designFiles)
 {
+    // The caller's command is shown as given, its control bytes escaped.
     if (!options.refreshCommand.empty())
     {
-        return options.refreshCommand;
+        return escapeForMessage(options.refreshCommand);
     }
-    std::string command = "gfxidgen --dump -o " + shellWord(options.baseline) + " --";
+    std::string command = "gfxidgen --dump -o " + shellWordForMessage(options.baseline) + " --";
     for (const std::string& file : designFiles)
     {
-        command += " " + shellWord(file);
+        command += " " + shellWordForMessage(file);
     }
     return command;
+}
+
+// The first s_maxListedChanges change lines of `listing` (with their type
+// headings); `unlisted` gets the number of change lines left out.
+std::string cutListing(const std::string& listing, std::size_t& unlisted)
+{
+    unlisted = 0;
+    std::size_t listed = 0;
+    std::size_t pos = 0;
+    std::size_t end = listing.size();
+    while (pos < listing.size())
+    {
+        const std::size_t newline = listing.find('\n', pos);
+        const std::size_t next = newline == std::string::npos ? listing.size() : newline + 1;
+        // Change lines are indented; headings, blank lines and the verdict
+        // are not.
+        if (listing.compare(pos, 2, "  ") == 0)
+        {
+            if (listed == s_maxListedChanges)
+            {
+                end = std::min(end, pos);
+                ++unlisted;
+            }
+            else
+            {
+                ++listed;
+            }
+        }
+        pos = next;
+    }
+    return listing.substr(0, end);
 }
 
 bool isSameFile(const std::string& a, const std::string& b)
@@ -126,17 +144,19 @@ BaselineVerdict compareWithBaseline(const BaselineOptions& options,
         return verdict;
     }
     const std::string refresh = refreshCommand(options, designFiles);
+    const std::string baselineShown = escapeForMessage(options.baseline);
     if (isSameFile(output, options.baseline))
     {
         verdict.status = 1;
-        verdict.messages = output + ": error: is the baseline " + options.baseline +
+        verdict.messages = escapeForMessage(output) + ": error: is the baseline " + baselineShown +
                            "; not written\ngfxidgen: no table written\n";
         return verdict;
     }
 
     CDumpReader reader(options.baseline);
     std::string readError;
-    const bool read = readDumpFile(options.baseline, reader, readError);
+    int readErrno = 0;
+    const bool read = readDumpFile(options.baseline, reader, readError, &readErrno);
     if (!read || reader.hasErrors())
     {
         verdict.status = 1;
@@ -155,12 +175,20 @@ BaselineVerdict compareWithBaseline(const BaselineOptions& options,
         }
         // A baseline that is not there yet is made from the design; a
         // malformed one (a merge gone wrong, say) holds ids worth a look
-        // before anything overwrites it.
-        verdict.messages += read ? "gfxidgen: invalid baseline: it must be a dump, as gfxid dump "
-                                   "writes it; no table written\n"
-                                 : "gfxidgen: no baseline read; to make it from the design "
-                                   "files: " +
-                                       refresh + "\ngfxidgen: no table written\n";
+        // before anything overwrites it, and a FIFO or a device (read error
+        // 0) is no place to make one.
+        if (read || readErrno == 0)
+        {
+            verdict.messages += std::string("gfxidgen: invalid baseline: it must be ") +
+                                (read ? "a dump" : "a regular file holding a dump") +
+                                ", as gfxid dump writes it; no table written\n";
+        }
+        else
+        {
+            verdict.messages +=
+                "gfxidgen: no baseline read; to make it from the design files: " + refresh +
+                "\ngfxidgen: no table written\n";
+        }
         return verdict;
     }
 
@@ -173,20 +201,27 @@ BaselineVerdict compareWithBaseline(const BaselineOptions& options,
     }
     // The listing of gfxid diff without its table of counts per type, which
     // ends at the first empty line: in a build log only the changes matter.
-    const std::string report = diff.formatText(false);
+    std::string report = diff.formatText(false);
     const std::size_t listing = report.find("\n\n");
+    std::size_t unlisted = 0;
+    const std::string cut =
+        cutListing(listing == std::string::npos ? report : report.substr(listing + 2), unlisted);
     const CIdTableDiff::Counts& totals = diff.getTotals();
-    verdict.messages = options.baseline + (options.warnOnly ? ": warning: " : ": error: ") +
+    verdict.messages = baselineShown + (options.warnOnly ? ": warning: " : ": error: ") +
                        "static ids changed against this baseline: " + std::to_string(totals.moved) +
-                       " moved, " + std::to_string(totals.removed) + " removed\n" +
-                       (listing == std::string::npos ? report : report.substr(listing + 2)) +
-                       "gfxidgen: if the new ids are meant (and whatever holds the old ones is "
-                       "rebuilt), refresh the baseline: " +
-                       refresh + "\n";
+                       " moved, " + std::to_string(totals.removed) + " removed\n" + cut;
+    if (unlisted != 0)
+    {
+        verdict.messages += "gfxidgen: " + withThousands(unlisted) + " more changes not listed\n";
+        verdict.fullReport = std::move(report);
+    }
+    verdict.closing = "gfxidgen: if the new ids are meant (and whatever holds the old ones is "
+                      "rebuilt), refresh the baseline: " +
+                      refresh + "\n";
     if (!options.warnOnly)
     {
         verdict.status = s_exitIdsChanged;
-        verdict.messages += "gfxidgen: no table written\n";
+        verdict.closing += "gfxidgen: no table written\n";
     }
     return verdict;
 }

@@ -42,10 +42,23 @@ int takeBaselineOption(int argc, char** argv, int i, BaselineOptions& options, s
 // Empty, or what is wrong with the options together.
 std::string checkBaselineOptions(const BaselineOptions& options);
 
+// A failing check lists at most this many changes on stderr, as the readers
+// keep at most this many errors; the whole report goes to a file.
+inline constexpr std::size_t s_maxListedChanges = 100;
+
+// Where gfxidgen keeps the whole report of a listing that was cut: beside the
+// output, named after it.
+inline constexpr char s_changesFileSuffix[] = ".id-changes.txt";
+
 struct BaselineVerdict
 {
-    int status = 0;       // 0: write the table; otherwise gfxidgen's exit status
-    std::string messages; // for stderr, each line ending in '\n'
+    int status = 0; // 0: write the table; otherwise gfxidgen's exit status
+    // For stderr, each line ending in '\n': `messages`, then (when
+    // `fullReport` is not empty) where the whole report was kept, then
+    // `closing`.
+    std::string messages;
+    std::string fullReport; // gfxid diff's report, when the listing was cut
+    std::string closing;
 };
 
 // Compares the checked table `entries` (CDesignTable::getEntries(), entry 0

@@ -9,9 +9,10 @@
 // ids moved or were removed against the baseline (BaselineCheck.h).
 //
 // The output is never the only copy of anything: a regular file is replaced
-// whole through a temporary beside it, or left as it was; a device or FIFO
-// is written in place and never replaced; anything else, or a design file
-// named as the output, is refused before anything is written.
+// whole through a temporary beside it (synced before and after the rename),
+// or left as it was; a device or FIFO is written in place and never
+// replaced; anything else, or a design file named as the output, is refused
+// before anything is written.
 #include "BaselineCheck.h"
 #include "CDesignTable.h"
 #include "DesignFile.h"
@@ -19,10 +20,13 @@
 #include "TextQuoting.h"
 #include "ToolVersion.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -96,6 +100,10 @@ extern "C" void removeTemporaryAndDie(int signal)
 
 void installSignalHandlers()
 {
+    // A file-size limit (ulimit -f) then fails the write with EFBIG, which is
+    // reported and cleaned up as any write error, instead of killing us
+    // with the temporary half written.
+    std::signal(SIGXFSZ, SIG_IGN);
     for (const int signal : s_fatalSignals)
     {
         struct sigaction previous = {};
@@ -134,7 +142,10 @@ private:
 };
 
 // Removes the temporary on every way out but a completed rename, including
-// an exception.
+// an exception. The temporary stays open, with an exclusive lock on it, until
+// it is renamed or removed: the lock tells a later run that it is being
+// written (removeStaleTemporaries), and dies with the process however it
+// ends.
 class CTemporaryGuard
 {
 public:
@@ -143,25 +154,42 @@ public:
     CTemporaryGuard(const CTemporaryGuard&) = delete;
     CTemporaryGuard& operator=(const CTemporaryGuard&) = delete;
 
-    // mkstemp on `pattern`; false with errno set on failure.
-    bool create(const std::string& pattern, int& fd)
+    // mkstemp on `pattern`, then the lock; false with errno set on failure.
+    bool create(const std::string& pattern)
     {
         if (pattern.size() >= sizeof(s_temporaryPath))
         {
             errno = ENAMETOOLONG;
             return false;
         }
-        const CSignalsHeld held;
-        std::memcpy(s_temporaryPath, pattern.c_str(), pattern.size() + 1);
-        fd = ::mkstemp(s_temporaryPath);
-        if (fd < 0)
+        // Another run may lock and remove the new file before our lock is on
+        // it (it cannot tell it from a stale one yet): then make another. A
+        // file system without locks still takes the table; no run then
+        // removes what it cannot lock.
+        for (int attempt = 0; attempt < 100; ++attempt)
         {
-            return false;
+            const CSignalsHeld held;
+            std::memcpy(s_temporaryPath, pattern.c_str(), pattern.size() + 1);
+            const int fd = ::mkostemp(s_temporaryPath, O_CLOEXEC);
+            if (fd < 0)
+            {
+                return false;
+            }
+            struct stat locked = {};
+            const bool ownLock = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+            if (ownLock && ::fstat(fd, &locked) == 0 && locked.st_nlink > 0)
+            {
+                m_fd = fd;
+                s_haveTemporary = 1;
+                return true;
+            }
+            ::close(fd); // the other run removes it
         }
-        s_haveTemporary = 1;
-        return true;
+        errno = EAGAIN;
+        return false;
     }
 
+    int fd() const { return m_fd; }
     const char* path() const { return s_temporaryPath; }
 
     // rename over `target`. Signals stay open: one that comes after the
@@ -174,20 +202,34 @@ public:
             return false;
         }
         s_haveTemporary = 0;
+        closeFile();
         return true;
     }
 
     void discard()
     {
         const CSignalsHeld held;
+        const int saved = errno;
         if (s_haveTemporary != 0)
         {
-            const int saved = errno;
             ::unlink(s_temporaryPath);
             s_haveTemporary = 0;
-            errno = saved;
+        }
+        closeFile();
+        errno = saved;
+    }
+
+private:
+    void closeFile()
+    {
+        if (m_fd >= 0)
+        {
+            ::close(m_fd);
+            m_fd = -1;
         }
     }
+
+    int m_fd = -1;
 };
 
 bool writeAll(int fd, const std::string& contents)
@@ -237,17 +279,6 @@ struct OutputPlan
     std::string target;
     mode_t mode = 0;
 };
-
-const char* describeFileType(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a directory";
-    if (S_ISBLK(mode))
-        return "a block device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a regular file";
-}
 
 // Decides how to write `output`, or refuses with a message: when it is one
 // of the design files (compared as files, so any spelling, hard link or
@@ -320,7 +351,7 @@ bool planOutput(const std::string& output, const std::vector<std::string>& input
     std::fprintf(stderr,
                  "%s: error: is %s, not a regular file, character device or FIFO; not "
                  "written\n",
-                 shown(output).c_str(), describeFileType(outputStat.st_mode));
+                 shown(output).c_str(), gfxidgen::describeFileKind(outputStat.st_mode));
     return false;
 }
 
@@ -366,15 +397,78 @@ bool writeInPlace(const std::string& output, const std::string& contents)
     return true;
 }
 
+// A temporary of ours: ".gfxidgen-" and mkstemp's six letters or digits.
+bool isTemporaryName(const char* name)
+{
+    static const char prefix[] = ".gfxidgen-";
+    const std::size_t length = std::strlen(name);
+    if (length != sizeof(prefix) - 1 + 6 || std::strncmp(name, prefix, sizeof(prefix) - 1) != 0)
+    {
+        return false;
+    }
+    for (std::size_t i = sizeof(prefix) - 1; i < length; ++i)
+    {
+        if (std::isalnum(static_cast<unsigned char>(name[i])) == 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Removes the temporaries that killed runs (SIGKILL, a power cut) left in
+// `directory`: our kind's regular files, of our user, that no run holds
+// locked. A run that is still writing holds its lock, so its temporary
+// stays. Anything that does not fit is left alone; nothing here fails the run.
+void removeStaleTemporaries(const std::string& directory)
+{
+    DIR* const dir = ::opendir(directory.c_str());
+    if (dir == nullptr)
+    {
+        return;
+    }
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (!isTemporaryName(entry->d_name))
+        {
+            continue;
+        }
+        const int fd = ::openat(dirFd, entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+        {
+            continue;
+        }
+        struct stat opened = {};
+        struct stat named = {};
+        // Still the file we locked, under that name, when it goes.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
+            ::unlinkat(dirFd, entry->d_name, 0) == 0)
+        {
+            std::fprintf(stderr,
+                         "gfxidgen: removed %s, the temporary of a run that did not finish\n",
+                         shown(directory + "/" + entry->d_name).c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 // Writes a uniquely named temporary in the target's directory and renames it
 // over the target, so that the target holds the old table or the new one,
-// never part of one, whatever happens and however many runs race.
+// never part of one, whatever happens and however many runs race. The data
+// reach the disk before the rename, and the rename before we return: after a
+// power cut the target holds one whole table, never an empty file.
 bool writeByRename(const std::string& output, const OutputPlan& plan, const std::string& contents)
 {
     const std::string directory = directoryOf(plan.target);
+    removeStaleTemporaries(directory);
     CTemporaryGuard temporary;
-    int fd = -1;
-    if (!temporary.create(directory + "/.gfxidgen-XXXXXX", fd))
+    if (!temporary.create(directory + "/.gfxidgen-XXXXXX"))
     {
         const int createErrno = errno;
         std::fprintf(stderr, "%s: error: cannot create a temporary file in %s: %s\n",
@@ -383,16 +477,11 @@ bool writeByRename(const std::string& output, const OutputPlan& plan, const std:
     }
     // mkstemp makes the file private; the table gets the mode the output had,
     // or a new file's usual one.
-    bool ok = ::fchmod(fd, plan.mode) == 0;
-    ok = ok && writeAll(fd, contents);
-    int writeErrno = errno;
-    if (::close(fd) != 0 && ok)
-    {
-        ok = false;
-        writeErrno = errno;
-    }
+    const int fd = temporary.fd();
+    const bool ok = ::fchmod(fd, plan.mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
     if (!ok)
     {
+        const int writeErrno = errno;
         std::fprintf(stderr, "%s: error: cannot write %s: %s\n", shown(output).c_str(),
                      shown(temporary.path()).c_str(), std::strerror(writeErrno));
         return false;
@@ -405,7 +494,54 @@ bool writeByRename(const std::string& output, const OutputPlan& plan, const std:
                      std::strerror(renameErrno));
         return false;
     }
+    // The table is in place and whole either way; only its surviving a power
+    // cut is in doubt, which is worth a warning, not a failure. EINVAL: the
+    // file system has no directory to sync.
+    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0 || (::fsync(dirFd) != 0 && errno != EINVAL))
+    {
+        const int syncErrno = errno;
+        std::fprintf(stderr,
+                     "%s: warning: written, but cannot sync the directory %s: %s; the new "
+                     "table may not survive a power cut\n",
+                     shown(output).c_str(), shown(directory).c_str(), std::strerror(syncErrno));
+    }
+    if (dirFd >= 0)
+    {
+        ::close(dirFd);
+    }
     return true;
+}
+
+// Writes `contents` to `output` as planned: in place or by rename.
+bool writeOutput(const std::string& output, const OutputPlan& plan, const std::string& contents)
+{
+    return plan.kind == OutputPlan::eInPlace ? writeInPlace(output, contents)
+                                             : writeByRename(output, plan, contents);
+}
+
+// Keeps the whole report of a listing that was cut beside the output, written
+// as the output is (and never over a design file or the baseline), and says
+// where.
+void keepFullReport(const std::string& output, const OutputPlan& plan,
+                    std::vector<std::string> inputs, const std::string& baseline,
+                    const std::string& report)
+{
+    if (plan.kind == OutputPlan::eInPlace)
+    {
+        std::fputs("gfxidgen: the whole list is kept beside an output file only; gfxid diff "
+                   "lists it\n",
+                   stderr);
+        return;
+    }
+    const std::string file = output + gfxidgen::s_changesFileSuffix;
+    inputs.push_back(baseline);
+    OutputPlan filePlan;
+    if (planOutput(file, inputs, filePlan) && writeOutput(file, filePlan, report))
+    {
+        std::fprintf(stderr, "gfxidgen: the whole list, as gfxid diff reports it: %s\n",
+                     shown(file).c_str());
+    }
 }
 
 int run(int argc, char** argv)
@@ -517,18 +653,33 @@ int run(int argc, char** argv)
         return s_exitInvalid;
     }
 
+    // An empty design file still gives a table that builds, but every
+    // lookup of its names then answers INVALID_GFXID (a placeholder made
+    // at configure time, an export that failed): say so, and go on.
+    for (std::size_t run = 0; run < inputs.size(); ++run)
+    {
+        if (table.getRunSizes()[run] == 0)
+        {
+            std::fprintf(stderr, "%s: warning: the design file holds no entries\n",
+                         shown(inputs[run]).c_str());
+        }
+    }
+
     const gfxidgen::BaselineVerdict verdict =
         gfxidgen::compareWithBaseline(baseline, table.getEntries(), inputs, output);
     std::fputs(verdict.messages.c_str(), stderr);
+    if (!verdict.fullReport.empty())
+    {
+        keepFullReport(output, plan, inputs, baseline.baseline, verdict.fullReport);
+    }
+    std::fputs(verdict.closing.c_str(), stderr);
     if (verdict.status != 0)
     {
         return verdict.status;
     }
     const std::string source =
         gfxidgen::makeOutputText(baseline, table.getEntries(), table.getRunSizes());
-    const bool written = plan.kind == OutputPlan::eInPlace ? writeInPlace(output, source)
-                                                           : writeByRename(output, plan, source);
-    return written ? 0 : s_exitInvalid;
+    return writeOutput(output, plan, source) ? 0 : s_exitInvalid;
 }
 
 } // namespace
