@@ -730,6 +730,9 @@ TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
                                 "gfxid: invalid dump; no table read\n";
     const std::string longDump =
         file("long.dump", "1 eGfxIdWidget \"a\"\n" + std::string(300000, 'a') + "\n");
+    std::string nulEscapes; // the start of /dev/zero's endless line, as a message shows it
+    for (int i = 0; i < 80; ++i)
+        nulEscapes += "\\x00";
     struct Case
     {
         std::vector<std::string> args;
@@ -773,10 +776,12 @@ TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
              ":2: error: line longer than 196608 bytes; the rest of this file is not "
              "read: \"" +
              std::string(80, 'a') + "\"...\ngfxid: invalid dump; no table read\n"},
-        // A dump is a regular file: a device is refused before it is read.
+        // A device is read as a stream; an endless line is one error that
+        // says where.
         {{"--dump", "/dev/zero", "dump"},
-         "/dev/zero: error: is a character device, not a regular file; not read\n"
-         "gfxid: cannot read the dump '/dev/zero': not a regular file; no table read\n"},
+         "/dev/zero:1: error: line longer than 196608 bytes; the rest of this file is not "
+         "read: \"" +
+             nulEscapes + "\"...\ngfxid: invalid dump; no table read\n"},
         // Both sides are read, and both sides' errors shown.
         {{"diff", "--old-design", bad, "--new-dump", dump}, badDesign + badDump},
         // The same data for the other commands.
@@ -792,36 +797,23 @@ TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
     }
 }
 
-TEST_F(GfxidTables, FifoDumpIsRefusedWithoutWaiting)
+// A person compares against an old table with `--old-dump <(git show ...)`:
+// a dump through a pipe is read like a file.
+TEST_F(GfxidTables, DumpThroughAPipeIsRead)
 {
+    const std::string dump = file("ids.txt", "5 eGfxIdWidget \"Main\"\n");
     const std::string fifo = m_dir + "/ids.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // Should gfxid wait for a writer after all, one comes after 20 s and
-    // closes at once: the test then fails instead of hanging.
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!done.wait_for(lock, std::chrono::seconds(20), [&] { return finished; }))
-        {
-            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0)
-                ::close(writer);
-        }
+    std::thread writer([&] {
+        std::ofstream out(fifo, std::ios::binary);
+        out << readFile(dump);
     });
-    const RunResult r = run(GFXID_PATH, {"diff", "--old-dump", fifo});
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        finished = true;
-    }
-    done.notify_one();
-    watchdog.join();
+    const RunResult r = run(GFXID_PATH, {"--dump", fifo, "id", "eGfxIdWidget", "Main"});
+    writer.join();
     ::unlink(fifo.c_str());
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, fifo + ": error: is a FIFO, not a regular file; not read\n" +
-                         "gfxid: cannot read the dump '" + fifo +
-                         "': not a regular file; no table read\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "5\n");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(GfxidTables, TableArgumentsAreChecked)

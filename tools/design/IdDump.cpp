@@ -259,12 +259,12 @@ bool CDumpReader::addLine(std::string_view line)
 }
 
 bool readDumpFile(const std::string& path, CDumpReader& reader, std::string& error,
-                  int* errorNumber)
+                  int* errorNumber, bool regularOnly)
 {
     return forEachLine(
         path, CDumpReader::s_maxLineLength + 1,
         [&reader](std::string_view line) { return reader.addLine(line); }, error, errorNumber,
-        true);
+        regularOnly);
 }
 
 } // namespace gfxidgen

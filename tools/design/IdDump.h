@@ -91,11 +91,12 @@ private:
 };
 
 // Reads the dump file at `path` through `reader`; false, with `error` (and
-// `*errorNumber`) set as forEachLine does, when it could not be read. A dump
-// is a regular file: a FIFO or a device is refused (forEachLine's
-// `regularOnly`), so that a FIFO with no writer cannot hang a build.
+// `*errorNumber`) set as forEachLine does, when it could not be read. With
+// `regularOnly` a FIFO or a device is refused (forEachLine's `regularOnly`):
+// a build's baseline, where a FIFO with no writer would hang the build. A
+// person's gfxid reads any file, a pipe from `<(git show ...)` included.
 bool readDumpFile(const std::string& path, CDumpReader& reader, std::string& error,
-                  int* errorNumber = nullptr);
+                  int* errorNumber, bool regularOnly);
 
 } // namespace gfxidgen
 

@@ -106,13 +106,11 @@ std::string echo(const std::string& text, char quote = '\'')
 }
 
 // Why a failed read left no table: the first file that could not be read,
-// with its cause, as the last line says it. Error 0 is a file refused for
-// its kind (a dump that is a FIFO or a device).
+// with its cause, as the last line says it.
 void reportUnreadable(const char* what, const std::string& file, int error, const char* hint)
 {
     std::fprintf(stderr, "gfxid: cannot read the %s %s: %s%s; no table read\n", what,
-                 echo(file).c_str(), error != 0 ? std::strerror(error) : "not a regular file",
-                 error == EISDIR ? hint : "");
+                 echo(file).c_str(), std::strerror(error), error == EISDIR ? hint : "");
 }
 
 bool isDecimal(const std::string& text)
@@ -255,7 +253,7 @@ bool loadTable(const TableSource& source, gfxidgen::CIdTable& table)
     gfxidgen::CDumpReader reader(file);
     std::string error;
     int errorNumber = 0;
-    const bool read = gfxidgen::readDumpFile(file, reader, error, &errorNumber);
+    const bool read = gfxidgen::readDumpFile(file, reader, error, &errorNumber, false);
     if (!read)
         std::fprintf(stderr, "%s\n", error.c_str());
     if (reader.hasErrors() || !read)

@@ -156,7 +156,7 @@ BaselineVerdict compareWithBaseline(const BaselineOptions& options,
     CDumpReader reader(options.baseline);
     std::string readError;
     int readErrno = 0;
-    const bool read = readDumpFile(options.baseline, reader, readError, &readErrno);
+    const bool read = readDumpFile(options.baseline, reader, readError, &readErrno, true);
     if (!read || reader.hasErrors())
     {
         verdict.status = 1;
