@@ -102,3 +102,69 @@ TEST(ListenerSetForEach, VisitsWhatIterationVisitsInItsOrder)
         EXPECT_EQ(visited(set).size(), set.count());
     }
 }
+
+// The table walk visits a block of slots at a time with no end test inside
+// it: elements placed in chosen slots of an emptied 512-slot table (each in
+// its own home slot) at both ends, at block edges, alone after long runs of
+// empty slots, or none at all.
+TEST(ListenerSetForEach, VisitsTheSlotsAtTheEdgesOfTheTableWalk)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<unsigned int> slots;
+    };
+    const Case cases[] = {
+        {"no element", {}},
+        {"the first slot alone", {0}},
+        {"the last slot alone", {511}},
+        {"both ends", {0, 511}},
+        {"around the edges of blocks of 8 and 16", {7, 8, 15, 16, 17, 31, 32, 255, 256, 496}},
+        {"one whole block", {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}},
+        {"runs of empty blocks between", {3, 200, 509}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TSet set;
+        fill(set, 200);
+        for (unsigned int i = 0; i < 200; ++i)
+            ASSERT_TRUE(set.erase(nth(i)));
+        ASSERT_EQ(set.capacity(), 512u);
+        std::vector<std::uintptr_t> expected;
+        for (unsigned int slot : c.slots)
+        {
+            std::uintptr_t value = 1;
+            while (TSet::homeSlot(element(value), 512) != slot)
+                ++value;
+            ASSERT_TRUE(set.insert(element(value)));
+            ASSERT_EQ(valueOf(set.slot(slot)), value);
+            expected.push_back(value);
+        }
+        EXPECT_EQ(visited(set), expected);
+        EXPECT_EQ(iterated(set), expected);
+    }
+}
+
+// A set whose tables start at 8 slots walks them in blocks of 8.
+TEST(ListenerSetForEach, WalksTheSmallestTables)
+{
+    typedef THmiInlineListenerSet<IGfxDataObserver*, 2, 8> TEarlyHashSet;
+    for (unsigned int size = 0; size <= 40; ++size)
+    {
+        TEarlyHashSet set;
+        std::vector<std::uintptr_t> expected;
+        for (unsigned int i = 0; i < size; ++i)
+            set.insert(nth(i));
+        if (size >= 5)
+        {
+            ASSERT_EQ(set.mode(), TEarlyHashSet::eStorageHash);
+        }
+        for (auto it = set.begin(); it != set.end(); ++it)
+            expected.push_back(valueOf(*it));
+        std::vector<std::uintptr_t> values;
+        set.forEach([&values](IGfxDataObserver* e) { values.push_back(valueOf(e)); });
+        EXPECT_EQ(values, expected) << size << " elements";
+        EXPECT_EQ(values.size(), size);
+    }
+}

@@ -36,6 +36,7 @@
 #include <cstring>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 
 #if defined(__ARM_NEON)
 #include <arm_neon.h>
@@ -551,40 +552,38 @@ private:
 
     // Calls `visit` for every non-null slot of [first, last), in order: the
     // hash-mode walk, out of line so that a caller's dense loop stays small.
-    // NOTE: four slots are read before the first of them is visited; each
-    // then costs one test, where a loop of one slot at a time also pays its
-    // step and end test per slot, and up to half the slots of a table are
-    // empty. A NEON compare of a block of slots with null does not pay here:
-    // taking the occupied slots from its mask one by one costs more per
-    // element than the compares it saves in a table half full. `visit` must
-    // not write the slots.
+    // NOTE: unrolled by a whole block of slots, with no end test inside it:
+    // a table has a power of two of slots, at least HashThreshold and at
+    // least 8 (the first is twice a full array of 4 or more), so blocks of 8,
+    // or of 16 when HashThreshold is above 8, tile it exactly. Each slot is
+    // read just before its test, after the visit of the slot before it: the
+    // load goes straight into the argument register, no slot is held in a
+    // saved register across a call, and an empty slot costs one load and one
+    // compare-and-branch. Reading a block ahead, or taking the occupied slots
+    // from a vector compare's mask, costs more per element in a table that is
+    // up to half full. `visit` must not write the slots.
     template <typename Visitor>
     [[gnu::noinline]] static void visitOccupied(const T* first, const T* last, Visitor& visit)
     {
-        const T NullElement = T();
-        const T* slot = first;
-        const T* const blocksEnd = first + ((last - first) & ~std::ptrdiff_t(3));
-        for (; slot != blocksEnd; slot += 4)
+        const T* block = first;
+        do
         {
-            const T a = slot[0];
-            const T b = slot[1];
-            const T c = slot[2];
-            const T d = slot[3];
-            if (a != NullElement)
-                visit(a);
-            if (b != NullElement)
-                visit(b);
-            if (c != NullElement)
-                visit(c);
-            if (d != NullElement)
-                visit(d);
-        }
-        for (; slot != last; ++slot)
-        {
-            if (*slot != NullElement)
-                visit(*slot);
-        }
+            visitBlock(block, visit, std::make_index_sequence<s_walkBlock>());
+            block += s_walkBlock;
+        } while (block != last);
     }
+    template <typename Visitor, std::size_t... Offsets>
+    [[gnu::always_inline]] static void visitBlock(const T* block, Visitor& visit,
+                                                  std::index_sequence<Offsets...>)
+    {
+        const T NullElement = T();
+        const auto visitSlot = [&visit, NullElement](const T element) {
+            if (element != NullElement)
+                visit(element);
+        };
+        (visitSlot(block[Offsets]), ...);
+    }
+    static constexpr unsigned int s_walkBlock = HashThreshold > 8 ? 16 : 8;
 
     // Array and hash modes. These, the hash paths and every growth stay out
     // of line: left to itself, the compiler inlines the array search into
