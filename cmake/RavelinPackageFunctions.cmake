@@ -39,6 +39,9 @@ endfunction()
 # is not that one asks for a property of a target that does not exist, whose
 # name is the message (in the characters a target name may hold). When the
 # consumer links one library only, the definition is empty.
+# NOTE: an object library is left out: CMake agrees no compatible interface
+# property for one, so the check would refuse every object library that links
+# a library of ravelin. Its objects end in a target that links, checked there.
 function(_ravelin_name_library target name)
     get_target_property(previous ${target} _RAVELIN_LIBRARY_CHECK)
     if(previous)
@@ -46,7 +49,7 @@ function(_ravelin_name_library target name)
         list(REMOVE_ITEM definitions "${previous}")
         set_property(TARGET ${target} PROPERTY INTERFACE_COMPILE_DEFINITIONS "${definitions}")
     endif()
-    set(check "$<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:RAVELIN_LIBRARY>,${name}>>:$<TARGET_PROPERTY:ravelin:_$<TARGET_PROPERTY:NAME>_links_two_libraries_of_ravelin:_$<TARGET_PROPERTY:RAVELIN_LIBRARY>_and_${name}._A_program_links_one_only,RAVELIN_LIBRARY>>")
+    set(check "$<$<AND:$<NOT:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,OBJECT_LIBRARY>>,$<NOT:$<STREQUAL:$<TARGET_PROPERTY:RAVELIN_LIBRARY>,${name}>>>:$<TARGET_PROPERTY:ravelin:_$<TARGET_PROPERTY:NAME>_links_two_libraries_of_ravelin:_$<TARGET_PROPERTY:RAVELIN_LIBRARY>_and_${name}._A_program_links_one_only,RAVELIN_LIBRARY>>")
     set_property(TARGET ${target} APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS "${check}")
     set_target_properties(${target} PROPERTIES
         INTERFACE_RAVELIN_LIBRARY "${name}"
