@@ -39,6 +39,9 @@ endfunction()
 # is not that one asks for a property of a target that does not exist, whose
 # name is the message (in the characters a target name may hold). When the
 # consumer links one library only, the definition is empty.
+# NOTE: an object library is left out: CMake agrees no compatible interface
+# property for one, so the check would refuse every object library that links
+# a library of ravelin. Its objects end in a target that links, checked there.
 function(_ravelin_name_library target name)
     get_target_property(previous ${target} _RAVELIN_LIBRARY_CHECK)
     if(previous)
@@ -46,12 +49,79 @@ function(_ravelin_name_library target name)
         list(REMOVE_ITEM definitions "${previous}")
         set_property(TARGET ${target} PROPERTY INTERFACE_COMPILE_DEFINITIONS "${definitions}")
     endif()
-    set(check "$<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:RAVELIN_LIBRARY>,${name}>>:$<TARGET_PROPERTY:ravelin:_$<TARGET_PROPERTY:NAME>_links_two_libraries_of_ravelin:_$<TARGET_PROPERTY:RAVELIN_LIBRARY>_and_${name}._A_program_links_one_only,RAVELIN_LIBRARY>>")
+    set(check "$<$<AND:$<NOT:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,OBJECT_LIBRARY>>,$<NOT:$<STREQUAL:$<TARGET_PROPERTY:RAVELIN_LIBRARY>,${name}>>>:$<TARGET_PROPERTY:ravelin:_$<TARGET_PROPERTY:NAME>_links_two_libraries_of_ravelin:_$<TARGET_PROPERTY:RAVELIN_LIBRARY>_and_${name}._A_program_links_one_only,RAVELIN_LIBRARY>>")
     set_property(TARGET ${target} APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS "${check}")
     set_target_properties(${target} PROPERTIES
         INTERFACE_RAVELIN_LIBRARY "${name}"
         COMPATIBLE_INTERFACE_STRING RAVELIN_LIBRARY
         _RAVELIN_LIBRARY_CHECK "${check}")
+endfunction()
+
+# _ravelin_design_file_error(<table> <file> <what>)
+function(_ravelin_design_file_error table file what)
+    message(FATAL_ERROR "ravelin_generate_id_table(NAME ${table}): the design file ${file} ${what}")
+endfunction()
+
+# _ravelin_defer_design_file_check(<table> <file>)
+#
+# A design file that is not there yet may be the output of a custom command
+# that a later line or another directory adds, so it is checked once the
+# whole project is configured (_ravelin_check_design_files). The pending files
+# go through global properties: a deferred call's arguments are evaluated only
+# when it runs.
+function(_ravelin_defer_design_file_check table file)
+    set_property(GLOBAL APPEND PROPERTY _RAVELIN_PENDING_DESIGN_TABLES "${table}")
+    set_property(GLOBAL APPEND PROPERTY _RAVELIN_PENDING_DESIGN_FILES "${file}")
+    get_property(scheduled GLOBAL PROPERTY _RAVELIN_DESIGN_CHECK_SCHEDULED)
+    if(NOT scheduled)
+        set_property(GLOBAL PROPERTY _RAVELIN_DESIGN_CHECK_SCHEDULED TRUE)
+        cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _ravelin_check_design_files)
+    endif()
+endfunction()
+
+# _ravelin_check_design_files()
+#
+# Runs at the end of the top directory, when every directory is configured: a
+# pending design file passes if it exists by now (configure_file, file(WRITE))
+# or is marked GENERATED (the OUTPUT or BYPRODUCTS of a custom command).
+# NOTE: every directory is asked, not only the top one: a directory that never
+# names the file as a source has no entry to carry GENERATED (DEPENDS makes
+# none), and under policy CMP0118 OLD (a cmake_minimum_required below 3.20)
+# only the directory of the command that makes the file sees it.
+function(_ravelin_check_design_files)
+    get_property(tables GLOBAL PROPERTY _RAVELIN_PENDING_DESIGN_TABLES)
+    get_property(files GLOBAL PROPERTY _RAVELIN_PENDING_DESIGN_FILES)
+    set(directories "${CMAKE_SOURCE_DIR}")
+    set(index 0)
+    list(LENGTH directories count)
+    while(index LESS count)
+        list(GET directories ${index} directory)
+        get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+        list(APPEND directories ${subdirectories})
+        list(LENGTH directories count)
+        math(EXPR index "${index} + 1")
+    endwhile()
+    foreach(table file IN ZIP_LISTS tables files)
+        if(IS_DIRECTORY "${file}")
+            _ravelin_design_file_error("${table}" "${file}" "is a directory")
+        elseif(EXISTS "${file}")
+            continue()
+        endif()
+        set(generated FALSE)
+        foreach(directory IN LISTS directories)
+            get_source_file_property(generated "${file}" DIRECTORY "${directory}" GENERATED)
+            if(generated)
+                break()
+            endif()
+        endforeach()
+        if(NOT generated)
+            _ravelin_design_file_error("${table}" "${file}"
+                "does not exist, and no add_custom_command of this project makes it")
+        endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY _RAVELIN_PENDING_DESIGN_TABLES "")
+    set_property(GLOBAL PROPERTY _RAVELIN_PENDING_DESIGN_FILES "")
+    set_property(GLOBAL PROPERTY _RAVELIN_DESIGN_CHECK_SCHEDULED FALSE)
 endfunction()
 
 # ravelin_generate_id_table(<out-var> NAME <name> DESIGN_FILES <file>...
@@ -61,8 +131,10 @@ endfunction()
 # the order given; gfxidgen sorts each; relative paths are taken from the
 # current source directory) and sets <out-var> to the generated C++ source of
 # the table. The rule reruns when a design file, the baseline, the generator
-# or its options change (the list of files, ON_CHANGE). A design file that
-# does not exist stops the configure step.
+# or its options change (the list of files, ON_CHANGE). A design file may be
+# the OUTPUT of an add_custom_command, in any directory, before or after this
+# call (give its full path in the build tree); one that neither exists nor is
+# made by the build stops the configure step.
 #
 # BASELINE_DUMP names a committed dump of the ids (the format `gfxid dump`
 # writes; docs/design-data.md): after reading the design, gfxidgen compares
@@ -106,12 +178,10 @@ function(ravelin_generate_id_table out_var)
     set(files "")
     foreach(file IN LISTS ARG_DESIGN_FILES)
         cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
-        if(NOT EXISTS "${file}")
-            message(FATAL_ERROR "ravelin_generate_id_table(NAME ${ARG_NAME}): the design file "
-                "${file} does not exist")
-        elseif(IS_DIRECTORY "${file}")
-            message(FATAL_ERROR "ravelin_generate_id_table(NAME ${ARG_NAME}): the design file "
-                "${file} is a directory")
+        if(IS_DIRECTORY "${file}")
+            _ravelin_design_file_error("${ARG_NAME}" "${file}" "is a directory")
+        elseif(NOT EXISTS "${file}")
+            _ravelin_defer_design_file_check("${ARG_NAME}" "${file}")
         endif()
         list(APPEND files "${file}")
     endforeach()
@@ -200,6 +270,9 @@ function(ravelin_add_library_variant name type table_source)
     # The table is compiled like the objects: hidden unless marked RAVELIN_API.
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_EXTENSIONS OFF
         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    # No Qt code in it: a consumer's qt_standard_project_setup() (CMAKE_AUTOMOC
+    # and friends) would otherwise give it an _autogen target for nothing.
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     if(DEFINED ARG_VERSION)
         set_target_properties(${name} PROPERTIES VERSION "${ARG_VERSION}")
     endif()
