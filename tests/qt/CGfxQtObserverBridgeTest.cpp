@@ -78,6 +78,9 @@ private:
 
 using TLog = std::vector<std::string>;
 
+const CGfxQtObserverBridge::EDelivery s_deliveries[] = {CGfxQtObserverBridge::eDeliverOnThread,
+                                                        CGfxQtObserverBridge::eDeliverQueued};
+
 } // namespace
 
 class CGfxQtObserverBridgeTest : public QObject
@@ -119,8 +122,7 @@ void CGfxQtObserverBridgeTest::onThreadIsDirectAndQueuedLeavesThePass()
 
 void CGfxQtObserverBridgeTest::theRegistrationIsNotPassedOn()
 {
-    for (auto delivery :
-         {CGfxQtObserverBridge::eDeliverOnThread, CGfxQtObserverBridge::eDeliverQueued})
+    for (CGfxQtObserverBridge::EDelivery delivery : s_deliveries)
     {
         CGfxDataObservable model;
         int emitted = 0;
@@ -158,8 +160,7 @@ void CGfxQtObserverBridgeTest::queuedDeliveriesCoalesce()
     QCoreApplication::processEvents();
     QCOMPARE(spy.count(), 3);
     // A frozen batch is one notification, so one signal in either mode.
-    for (auto delivery :
-         {CGfxQtObserverBridge::eDeliverOnThread, CGfxQtObserverBridge::eDeliverQueued})
+    for (CGfxQtObserverBridge::EDelivery delivery : s_deliveries)
     {
         CGfxQtObserverBridge batch(model, delivery);
         QSignalSpy batchSpy(&batch, &CGfxQtObserverBridge::dataChanged);
@@ -176,8 +177,7 @@ void CGfxQtObserverBridgeTest::queuedDeliveriesCoalesce()
 
 void CGfxQtObserverBridgeTest::anotherThreadIsQueuedToTheBridgesThread()
 {
-    for (auto delivery :
-         {CGfxQtObserverBridge::eDeliverOnThread, CGfxQtObserverBridge::eDeliverQueued})
+    for (CGfxQtObserverBridge::EDelivery delivery : s_deliveries)
     {
         CGfxDataObservable model;
         CGfxQtObserverBridge bridge(model, delivery);

@@ -14,9 +14,11 @@
 //                     event loop, after the pass has ended, so a slot may
 //                     call registerListener() and the rest on the observable.
 // Queued notifications coalesce: while one delivery is pending, further
-// notifications join it, so a burst gives one dataChanged(). The immediate
-// notification of the registration in the constructor is not passed on:
-// dataChanged() means a change after the bridge was made.
+// notifications join it, so a burst gives one dataChanged().
+// NOTE: the observable notifies a listener when it registers; the bridge
+// does not pass that on (a slot connected after the constructor could not
+// see it anyway, and a binding reads the first value itself): dataChanged()
+// means a change after the bridge was made.
 //
 // Ownership and lifetime: the bridge does not own its observable and the
 // observable does not tell anyone of its death, so the bridge must never
