@@ -1,13 +1,15 @@
 // The panel in C++: the table the build step's design data made, one
 // notification per batch, the ray pick and the accent's text form.
+// NOTE: Qt first, as Qt's generated sources include it: ravelin's headers
+// compile after Qt's keyword macros.
+#include <QObject>
+#include <QSignalSpy>
+#include <QTest>
+
 #include "CClimatePanel.h"
 
 #include "ravelin/CGfxIdentifierRegistry.h"
 #include "ravelin/GfxIdentifiers.h"
-
-#include <QObject>
-#include <QSignalSpy>
-#include <QTest>
 
 class CClimatePanelTest : public QObject
 {
