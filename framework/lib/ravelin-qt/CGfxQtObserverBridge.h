@@ -38,10 +38,11 @@
 // dropped) and its destructor touches nothing but the bridge. Destroying an
 // attached bridge unregisters it; a pending delivery dies with it.
 //
-// Threads: the observable's rule holds (one thread at a time): a bridge is
-// made, detached and destroyed on the thread that uses the observable, never
-// during a pass of it on another thread. Only the queueing in onDataChanged()
-// is safe from any thread.
+// Threads: the observable's rule holds (one thread at a time). The bridge is
+// made, detached and destroyed on its own thread while no other thread uses
+// the observable; in between, the observable may be triggered from any one
+// thread at a time, and what reaches another thread than the bridge's is
+// queued to the bridge's.
 #ifndef RAVELIN_QT_CGFXQTOBSERVERBRIDGE_H
 #define RAVELIN_QT_CGFXQTOBSERVERBRIDGE_H
 
