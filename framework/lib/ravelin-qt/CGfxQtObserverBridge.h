@@ -14,7 +14,8 @@
 //                     event loop, after the pass has ended, so a slot may
 //                     call registerListener() and the rest on the observable.
 // Queued notifications coalesce: while one delivery is pending, further
-// notifications join it, so a burst gives one dataChanged().
+// notifications join it, so a burst gives one dataChanged(). They are
+// delivered by the event loop of the bridge's thread, which must run one.
 // NOTE: the observable notifies a listener when it registers; the bridge
 // does not pass that on (a slot connected after the constructor could not
 // see it anyway, and a binding reads the first value itself): dataChanged()
