@@ -13,7 +13,10 @@
 #   core       the library's objects without any table (an OBJECT library), the
 #              same objects libravelin is made of;
 #   gfxidgen   the table generator, only when this build built one (a cross
-#              build runs a host generator instead and ships none).
+#              build runs a host generator instead and ships none);
+#   qt         the Qt bridge, the component qt, only when RAVELIN_BUILD_QT is
+#              on (exported on its own, ravelinQtTargets.cmake, so that the
+#              package needs no Qt unless the component is asked for).
 # A pkg-config file (ravelin.pc) describes the shared library for other builds.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -83,6 +86,20 @@ endif()
 install(EXPORT ravelinTargets
     NAMESPACE ravelin::
     DESTINATION "${RAVELIN_INSTALL_CMAKEDIR}")
+
+set(RAVELIN_QT_VERSION "")
+if(TARGET ravelin_qt)
+    install(TARGETS ravelin_qt EXPORT ravelinQtTargets
+        ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+    install(DIRECTORY "${PROJECT_SOURCE_DIR}/framework/lib/ravelin-qt/"
+        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ravelin-qt"
+        FILES_MATCHING PATTERN "*.h")
+    install(EXPORT ravelinQtTargets
+        NAMESPACE ravelin::
+        DESTINATION "${RAVELIN_INSTALL_CMAKEDIR}")
+    # The bridge's moc output needs a Qt of at least this minor release.
+    set(RAVELIN_QT_VERSION "${Qt6Core_VERSION_MAJOR}.${Qt6Core_VERSION_MINOR}")
+endif()
 
 # The Boost release the library was built with; the package config takes
 # only the same release series (ravelinConfig.cmake.in says why).

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those that are missing.
-# Usage: scripts/deps.sh GROUP...   (groups: build test bench arm aarch64 icount fuzz fuzz32 lint package headers python)
+# Usage: scripts/deps.sh GROUP...   (groups: build test bench arm aarch64 icount fuzz fuzz32 lint package qt headers python)
 set -euo pipefail
 
 pkgs=()
@@ -16,6 +16,9 @@ for group in "$@"; do
     fuzz32) pkgs+=(clang-14 libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev linux-libc-dev) ;;
     lint)  pkgs+=(clang-format-14 clang-tidy-14) ;;
     package) pkgs+=(pkg-config) ;;
+    qt)    pkgs+=(qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick
+                  qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qttest
+                  libgl-dev) ;;
     headers) pkgs+=(pkg-config qt6-base-dev) ;;
     python) pkgs+=(python3) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
