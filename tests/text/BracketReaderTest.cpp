@@ -412,6 +412,7 @@ struct SOutcome
 {
     std::vector<std::uint32_t> bits;
     bool good;
+    bool eof;
     bool fail;
     bool bad;
     bool threw;
@@ -427,7 +428,7 @@ SOutcome readOne(std::istream& is, Value sentinel, bool exceptions)
     {
         is.exceptions(std::ios::failbit | std::ios::badbit);
     }
-    SOutcome outcome{{}, false, false, false, false};
+    SOutcome outcome{{}, false, false, false, false, false};
     try
     {
         is >> sentinel;
@@ -438,6 +439,7 @@ SOutcome readOne(std::istream& is, Value sentinel, bool exceptions)
     }
     outcome.bits = componentBits(sentinel);
     outcome.good = is.good();
+    outcome.eof = is.eof();
     outcome.fail = is.fail();
     outcome.bad = is.bad();
     return outcome;
@@ -520,7 +522,7 @@ const FrontToBackCase frontToBackCases[] = {
 
 // On a stream that cannot report its position every reader gives what it
 // gives on a string stream with the same bytes: the same target, the same
-// state, with exceptions enabled the same throw; one that succeeds leaves the
+// state (eofbit included), with exceptions enabled the same throw; one that succeeds leaves the
 // stream just past its token, or past the last inner token it borrowed.
 TEST(BracketReader, StreamThatCannotTellReadsAsAStringStream)
 {
@@ -556,6 +558,7 @@ TEST(BracketReader, StreamThatCannotTellReadsAsAStringStream)
             const SOutcome outcome = read(pipe, exceptions);
             EXPECT_EQ(outcome.bits, expected.bits);
             EXPECT_EQ(outcome.good, expected.good);
+            EXPECT_EQ(outcome.eof, expected.eof);
             EXPECT_EQ(outcome.fail, expected.fail);
             EXPECT_EQ(outcome.bad, expected.bad);
             EXPECT_EQ(outcome.threw, expected.threw);

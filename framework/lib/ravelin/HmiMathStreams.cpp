@@ -54,10 +54,22 @@ bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& s
         }
     }
 
+    // unget and seekg clear eofbit before they fail on the failed stream.
+    const bool reachedEnd = is.eof();
     is.unget();
     end = is.tellg();
     const bool found = is.good();
     is.seekg(entry);
+    // NOTE: a scan that ran into the end of the input ends with eofbit and
+    // failbit, the state the standard extractors leave there, and a read
+    // from a stream that cannot report its position leaves: so
+    // `while (is >> v) {}` ends at the end of the input with is.eof() on
+    // every kind of stream.
+    if (!found && reachedEnd)
+    {
+        is.setstate(std::ios::eofbit);
+        return false;
+    }
     // NOTE: a seek back that fails (a stream that tells but cannot move)
     // leaves the token consumed: that is no "true, nothing consumed" either.
     if (found && is.fail())
@@ -164,7 +176,7 @@ std::istream& operator>>(std::istream& is, glm::mat3& m)
     }
     is.seekg(start);
     readColumnsBySeeking(is, m);
-    is.seekg(end + std::streamoff(1));
+    hmimathstreams::seekPastToken(is, end);
     return is;
 }
 
@@ -182,7 +194,7 @@ std::istream& operator>>(std::istream& is, glm::mat4& m)
     }
     is.seekg(start);
     readColumnsBySeeking(is, m);
-    is.seekg(end + std::streamoff(1));
+    hmimathstreams::seekPastToken(is, end);
     return is;
 }
 
@@ -218,7 +230,7 @@ std::istream& operator>>(std::istream& is, CHmiAxisAlignedBoundingBox& box)
     hmimathstreams::readVectorBySeeking(hmimathstreams::readVectorBySeeking(is, minimum), maximum);
     box.setMinimum(minimum);
     box.setMaximum(maximum);
-    is.seekg(end + std::streamoff(1));
+    hmimathstreams::seekPastToken(is, end);
     return is;
 }
 

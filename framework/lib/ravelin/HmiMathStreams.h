@@ -8,6 +8,11 @@
 // and the value it is given. Errors are reported only through the stream's
 // state; exceptions the caller enabled on the stream pass through.
 //
+// End of input: after the last token, one more read fails with eofbit and
+// failbit on every kind of stream (string, file, pipe, std::cin), the state
+// the standard extractors leave there; a read that fails on bad data leaves
+// eofbit clear. So `while (is >> v) {} if (!is.eof()) error();` holds.
+//
 // Round trip: the components are written with the stream's own settings, and
 // the default precision of six digits does not give back the same float.
 // Insert std::setprecision(std::numeric_limits<float>::max_digits10) first to
@@ -79,8 +84,9 @@ class CHmiColor;
 // On false (no opening character, no balancing closing one, or a stream that
 // was not good on entry) the stream is failed and left where the scan stopped,
 // normally at the end of the input; `end` then holds the invalid position -1
-// and `start` nothing to rely on. With `open` equal to `close` no token can
-// ever balance, so the scan always runs to the end and fails.
+// and `start` nothing to rely on. NOTE: a scan that ran into the end of the
+// input sets eofbit as well as failbit, as the standard extractors do there. With `open` equal to
+// `close` no token can ever balance, so the scan always runs to the end and fails.
 //
 // NOTE: a stream that cannot report its position (tellg() gives -1: a pipe,
 // an input-only buffer) also gives false with the stream failed, before
@@ -247,6 +253,17 @@ std::istream& readVector(std::istream& is, glm::vec<N, T, glm::defaultp>& v)
     });
 }
 
+// Just past a token's closing bracket. A failed stream is not moved: seekg
+// would only clear its eofbit on the way, which an inner read that ran into
+// the end of the input set.
+inline void seekPastToken(std::istream& is, std::streampos end)
+{
+    if (!is.fail())
+    {
+        is.seekg(end + std::streamoff(1));
+    }
+}
+
 // The vector readers on a stream that can report and change its position;
 // a matrix or box reads its columns with them once its own read has found
 // that the stream can.
@@ -261,7 +278,7 @@ std::istream& readVectorBySeeking(std::istream& is, glm::vec<3, T, glm::defaultp
     }
     is.seekg(start);
     is >> v.x >> v.y >> v.z;
-    is.seekg(end + std::streamoff(1));
+    seekPastToken(is, end);
     return is;
 }
 
@@ -276,7 +293,7 @@ std::istream& readVectorBySeeking(std::istream& is, glm::vec<4, T, glm::defaultp
     }
     is.seekg(start);
     is >> v.x >> v.y >> v.z >> v.w;
-    is.seekg(end + std::streamoff(1));
+    seekPastToken(is, end);
     return is;
 }
 
