@@ -41,6 +41,14 @@
 // itself. A stream that reports its position but cannot seek fails every
 // bracket read, with the token read past: getTokenStartEnd cannot go back.
 //
+// NOTE: a component is at most 4096 characters long
+// (hmimathstreams::s_maxComponentLength; white space before it does not
+// count), on every kind of stream. A longer one fails the read as a text
+// that is no number does: failbit, that component 0, the components after it
+// untouched. The standard extraction keeps every character of a number until
+// it ends, so a number without end (a stream of digits) would take all
+// memory; no float needs more than about 150 characters.
+//
 // NOTE: an inner read of a matrix or box is not confined to the outer token.
 // An outer token with too few inner tokens takes the missing ones from the
 // bracketed tokens that follow it; the stream is still left just past the
@@ -97,11 +105,38 @@ class CHmiColor;
 [[nodiscard]] RAVELIN_API bool getTokenStartEnd(std::istream& is, char open, char close,
                                                 std::streampos& start, std::streampos& end);
 
-// Not API: the readers' path on a stream that cannot report its position.
+// Not API: the readers' path on a stream that cannot report its position,
+// and the bounded component read of every path.
 namespace hmimathstreams
 {
 
 using Traits = std::istream::traits_type;
+
+// The most characters a component may take, sign, point and exponent
+// included. No float needs more than about 150 to be written exactly (2^-149
+// in fixed notation); what is longer is padding or garbage.
+constexpr std::streamsize s_maxComponentLength = 4096;
+
+// One component, as the stream's floating-point extraction reads it (white
+// space skipped as the stream says, the number in its locale's syntax, the
+// same value and state), except that a number longer than
+// s_maxComponentLength characters fails: failbit, the component 0, the stream
+// standing after the characters taken. NOTE: the standard extraction keeps
+// every character of a number until it ends, so one endless run of digits
+// would take all memory; this takes a bounded amount. It parses with the
+// standard num_get over the stream's locale: a num_get facet of the
+// caller's own in that locale is not used.
+RAVELIN_API std::istream& readComponent(std::istream& is, float& value);
+RAVELIN_API std::istream& readComponent(std::istream& is, double& value);
+RAVELIN_API std::istream& readComponent(std::istream& is, long double& value);
+
+// Any other component type: the stream's own extraction (integers keep no
+// digits, so they need no bound).
+template <typename T>
+std::istream& readComponent(std::istream& is, T& value)
+{
+    return is >> value;
+}
 
 // True when the stream is good and cannot report its position. A stream that
 // is not good takes the ordinary path, whose scan fails at once.
@@ -186,7 +221,7 @@ ETokenRead readVectorToken(std::istream& is, glm::vec<N, T, glm::defaultp>& part
         return ETokenRead::eIncomplete;
     }
     glm::length_t read = 0;
-    while (read < N && (is >> parts[read]))
+    while (read < N && readComponent(is, parts[read]))
     {
         ++read;
     }
@@ -277,7 +312,7 @@ std::istream& readVectorBySeeking(std::istream& is, glm::vec<3, T, glm::defaultp
         return is;
     }
     is.seekg(start);
-    is >> v.x >> v.y >> v.z;
+    readComponent(readComponent(readComponent(is, v.x), v.y), v.z);
     seekPastToken(is, end);
     return is;
 }
@@ -292,7 +327,7 @@ std::istream& readVectorBySeeking(std::istream& is, glm::vec<4, T, glm::defaultp
         return is;
     }
     is.seekg(start);
-    is >> v.x >> v.y >> v.z >> v.w;
+    readComponent(readComponent(readComponent(readComponent(is, v.x), v.y), v.z), v.w);
     seekPastToken(is, end);
     return is;
 }
