@@ -26,9 +26,9 @@
 //
 // Threads: the registry has no thread, lock or atomic operation of its own,
 // and uses no function-local static, so no compiler initialisation guard
-// either: its two trace scope entries are built on first use behind a plain
-// flag. getInstance() and every operation on a registry must be serialised by
-// the callers.
+// either: its two trace scope entries, and the one check of the entry lists,
+// are made on first use behind a plain flag. getInstance(), construction and
+// every operation on a registry must be serialised by the callers.
 //
 // Trace: each construction writes one line, "GfxId registry: <prefix>
 // <lowest> - <highest>", under the scope
