@@ -155,7 +155,12 @@ private:
 };
 
 // The standard number parsing over a bounded input. Owned here (refs 1), by
-// no locale.
+// no locale. NOTE: the locale's own num_get reads through
+// std::istreambuf_iterator, on which no bound can be put, so the facet is
+// instantiated for this input; its virtual functions bring the standard
+// parsing of every arithmetic type with it, about 44 KB of code with GCC on
+// x86-64 and 26 KB on 32-bit ARM, which a bounded stream buffer in front of
+// the stream would save at the price of a virtual call per character.
 class CBoundedNumGet : public std::num_get<char, CBoundedInput>
 {
 public:
