@@ -109,6 +109,21 @@ TEST(RegistryHash, EqualityIsExactAndCaseSensitive)
     }
 }
 
+// The public functors take null without crashing: it hashes as the empty
+// name does, and equals only null, never a text (the empty one included).
+TEST(RegistryHash, NullHashesToZeroAndEqualsOnlyNull)
+{
+    const CGfxIdentifierRegistry::ihash hash;
+    const CGfxIdentifierRegistry::iequal_to equal;
+    EXPECT_EQ(hash(nullptr), 0u);
+    EXPECT_TRUE(equal(nullptr, nullptr));
+    for (const char* text : {"", "a", "GFXIDENTIFIER_INVALID"})
+    {
+        EXPECT_FALSE(equal(nullptr, text)) << '"' << text << '"';
+        EXPECT_FALSE(equal(text, nullptr)) << '"' << text << '"';
+    }
+}
+
 TEST_F(SmallTableRegistry, StaticNamesHaveTheirEntryIndexAndPointIntoTheTable)
 {
     struct Case

@@ -15,10 +15,14 @@
 #include <vector>
 
 // Each type's list holds exactly the entries that begin with the type's
-// prefix and '_', in index order, and the lists lie one after another.
+// prefix and '_', in index order, the lists lie one after another, and their
+// length is that of all of them (or of the placeholder of a table without a
+// typed entry).
 inline void expectTypeEntryListsMatchAScan()
 {
     EXPECT_EQ(GfxIdentifiers::s_typeEntryStart[0], 0u);
+    const std::uint32_t total = GfxIdentifiers::s_typeEntryStart[eGfxIdTypeCount];
+    EXPECT_EQ(GfxIdentifiers::s_typeEntryIndexCount, total == 0 ? 1u : total);
     for (unsigned int type = 0; type < eGfxIdTypeCount; ++type)
     {
         const char* const prefix = CGfxIdentifierRegistry::s_typePrefixes[type];

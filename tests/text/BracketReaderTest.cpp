@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
@@ -412,6 +413,7 @@ struct SOutcome
 {
     std::vector<std::uint32_t> bits;
     bool good;
+    bool eof;
     bool fail;
     bool bad;
     bool threw;
@@ -427,7 +429,7 @@ SOutcome readOne(std::istream& is, Value sentinel, bool exceptions)
     {
         is.exceptions(std::ios::failbit | std::ios::badbit);
     }
-    SOutcome outcome{{}, false, false, false, false};
+    SOutcome outcome{{}, false, false, false, false, false};
     try
     {
         is >> sentinel;
@@ -438,6 +440,7 @@ SOutcome readOne(std::istream& is, Value sentinel, bool exceptions)
     }
     outcome.bits = componentBits(sentinel);
     outcome.good = is.good();
+    outcome.eof = is.eof();
     outcome.fail = is.fail();
     outcome.bad = is.bad();
     return outcome;
@@ -520,7 +523,7 @@ const FrontToBackCase frontToBackCases[] = {
 
 // On a stream that cannot report its position every reader gives what it
 // gives on a string stream with the same bytes: the same target, the same
-// state, with exceptions enabled the same throw; one that succeeds leaves the
+// state (eofbit included), with exceptions enabled the same throw; one that succeeds leaves the
 // stream just past its token, or past the last inner token it borrowed.
 TEST(BracketReader, StreamThatCannotTellReadsAsAStringStream)
 {
@@ -556,6 +559,7 @@ TEST(BracketReader, StreamThatCannotTellReadsAsAStringStream)
             const SOutcome outcome = read(pipe, exceptions);
             EXPECT_EQ(outcome.bits, expected.bits);
             EXPECT_EQ(outcome.good, expected.good);
+            EXPECT_EQ(outcome.eof, expected.eof);
             EXPECT_EQ(outcome.fail, expected.fail);
             EXPECT_EQ(outcome.bad, expected.bad);
             EXPECT_EQ(outcome.threw, expected.threw);
@@ -693,6 +697,151 @@ TEST(BracketReader, EnabledStreamExceptionsPassThrough)
     CHmiAxisAlignedBoundingBox box;
     EXPECT_THROW(oneCorner >> box, std::ios_base::failure);
     EXPECT_EQ(box, CHmiAxisAlignedBoundingBox());
+}
+
+// An input-only buffer that makes its text as it is read, a block at a
+// time: `head`, then `count` copies of `fill` (endless at the largest
+// count), then `tail`. It cannot tell its position, like a pipe, and counts
+// what was taken from it.
+class CGeneratedBuffer : public std::streambuf
+{
+public:
+    static constexpr std::uint64_t kEndless = ~std::uint64_t(0);
+
+    CGeneratedBuffer(std::string head, char fill, std::uint64_t count, std::string tail)
+        : m_head(std::move(head)), m_fill(fill), m_count(count), m_tail(std::move(tail))
+    {
+    }
+
+    std::uint64_t consumed() const { return m_made - std::uint64_t(egptr() - gptr()); }
+
+protected:
+    int_type underflow() override
+    {
+        std::size_t size = 0;
+        while (size < sizeof m_block)
+        {
+            const std::uint64_t i = m_made + size;
+            if (i < m_head.size())
+                m_block[size] = m_head[i];
+            else if (i - m_head.size() < m_count)
+                m_block[size] = m_fill;
+            else if (i - m_head.size() - m_count < m_tail.size())
+                m_block[size] = m_tail[i - m_head.size() - m_count];
+            else
+                break;
+            ++size;
+        }
+        if (size == 0)
+            return traits_type::eof();
+        m_made += size;
+        setg(m_block, m_block, m_block + size);
+        return traits_type::to_int_type(m_block[0]);
+    }
+
+private:
+    std::string m_head;
+    char m_fill;
+    std::uint64_t m_count;
+    std::string m_tail;
+    std::uint64_t m_made = 0;
+    char m_block[256];
+};
+
+constexpr std::uint64_t kBound = std::uint64_t(hmimathstreams::s_maxComponentLength);
+
+// An endless number fails once it passes the bound: the read takes one
+// character more than the bound, keeps none of them, and the component is 0.
+// (The standard extraction would collect digits until memory ran out.)
+TEST(BracketReader, AComponentStopsOneCharacterPastTheBound)
+{
+    struct Case
+    {
+        const char* head;
+        char fill;
+    };
+    const Case cases[] = {{"", '1'}, {"", '0'}, {"-0.", '0'}, {"1e", '0'}, {"  \n", '7'}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("'") + c.head + "' then endless '" + c.fill + "'");
+        CGeneratedBuffer buffer(c.head, c.fill, CGeneratedBuffer::kEndless, "");
+        std::istream is(&buffer);
+        float value = U;
+        hmimathstreams::readComponent(is, value);
+        EXPECT_TRUE(is.fail());
+        EXPECT_FALSE(is.eof());
+        EXPECT_FALSE(is.bad());
+        EXPECT_EQ(value, 0.0f);
+        // white space before the number does not count
+        const std::string head = c.head;
+        const std::size_t blank = std::min(head.find_first_not_of(" \n"), head.size());
+        EXPECT_EQ(buffer.consumed(), blank + kBound + 1);
+    }
+}
+
+// A component of exactly the bound's length is read, one longer fails, on a
+// string stream and on a stream that cannot tell alike; the reader then
+// stands past the token (on the stream that cannot tell, having read the
+// rest of the long number one character at a time).
+TEST(BracketReader, AComponentLongerThanTheBoundFailsTheRead)
+{
+    struct Case
+    {
+        std::string component;
+        bool read;
+        float x;
+    };
+    const std::size_t bound = std::size_t(kBound);
+    const Case cases[] = {
+        {std::string(bound - 1, '0') + "1", true, 1.0f},
+        {"-" + std::string(bound - 3, '0') + ".5", true, -0.5f},
+        {std::string(bound, '0') + "1", false, 0.0f},
+        {"1." + std::string(bound, '0'), false, 0.0f},
+        {std::string(1000000, '1'), false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.component.size()) + " characters");
+        const std::string text = "[" + c.component + " 2 3] [4 5 6]";
+        for (const bool canTell : {true, false})
+        {
+            SCOPED_TRACE(canTell ? "string stream" : "stream that cannot tell");
+            std::istringstream seekable(text);
+            textsupport::CNonSeekableBuffer buffer(text);
+            std::istream pipe(&buffer);
+            std::istream& is = canTell ? static_cast<std::istream&>(seekable) : pipe;
+            glm::vec3 v(U);
+            is >> v;
+            EXPECT_EQ(!is.fail(), c.read);
+            EXPECT_FALSE(is.eof());
+            EXPECT_EQ(v.x, c.x);
+            EXPECT_EQ(v.y, c.read ? 2.0f : U);
+            if (c.read)
+            {
+                EXPECT_TRUE(is >> v);
+                EXPECT_EQ(v, glm::vec3(4, 5, 6));
+            }
+            else if (!canTell)
+            {
+                EXPECT_EQ(restOf(buffer), " [4 5 6]");
+            }
+        }
+    }
+}
+
+// Through a vector reader on a stream that cannot tell, a number of 20 MB
+// made on the fly fails as above and is read to its token's end.
+TEST(BracketReader, AHugeComponentOnAPipeFailsAndIsReadPast)
+{
+    CGeneratedBuffer buffer("[", '1', 20000000, " 2 3] tail");
+    std::istream is(&buffer);
+    glm::vec3 v(U);
+    is >> v;
+    EXPECT_TRUE(is.fail());
+    EXPECT_FALSE(is.eof());
+    EXPECT_EQ(v.x, 0.0f);
+    EXPECT_EQ(v.y, U);
+    EXPECT_EQ(buffer.consumed(), 1u + 20000000u + 5u);
 }
 
 } // namespace

@@ -124,8 +124,9 @@ std::string writeTypeEntryLists(const std::vector<std::string>& entries)
 
     std::string out;
     out += "\n"
-           "// Per type, the indices of its entries, in ascending order: a registry\n"
-           "// reads these instead of scanning the table (GfxIdentifierTypeEntries.h).\n"
+           "// Per type, the indices of its entries, in ascending order, and their\n"
+           "// length: a registry reads these instead of scanning the table\n"
+           "// (GfxIdentifierTypeEntries.h).\n"
            "#include \"ravelin/GfxIdentifierTypeEntries.h\"\n"
            "\n"
            "namespace GfxIdentifiers\n"
@@ -165,7 +166,10 @@ std::string writeTypeEntryLists(const std::vector<std::string>& entries)
             }
         }
     }
+    // The length as the array's size: it cannot disagree with the array.
     out += "};\n"
+           "const std::uint32_t s_typeEntryIndexCount =\n"
+           "    sizeof(s_typeEntryIndices) / sizeof(s_typeEntryIndices[0]);\n"
            "\n"
            "} // namespace GfxIdentifiers\n";
     return out;

@@ -125,6 +125,190 @@ bool isNullName(const char* name, const char* operation, std::uint32_t line)
     return true;
 }
 
+// The type whose prefix is `prefix`, or eGfxIdTypeCount for no type's.
+unsigned int typeOfPrefix(const char* prefix)
+{
+    for (unsigned int type = 0; type < eGfxIdTypeCount; ++type)
+    {
+        if (std::strcmp(prefix, CGfxIdentifierRegistry::s_typePrefixes[type]) == 0)
+            return type;
+    }
+    return eGfxIdTypeCount;
+}
+
+// The type an entry belongs to, or eGfxIdTypeCount for none. Every prefix
+// begins with "eGfxId", which turns most entries of no type away at once.
+unsigned int typeOfEntry(const char* entry)
+{
+    if (entry == nullptr || std::strncmp(entry, "eGfxId", 6) != 0)
+        return eGfxIdTypeCount;
+    for (unsigned int type = 0; type < eGfxIdTypeCount; ++type)
+    {
+        const char* const prefix = CGfxIdentifierRegistry::s_typePrefixes[type];
+        if (belongsToType(entry, prefix, std::strlen(prefix)))
+            return type;
+    }
+    return eGfxIdTypeCount;
+}
+
+// What is wrong with one type's entry list: the first fault found.
+enum class EListFault : std::uint8_t
+{
+    eNone,
+    eNoRange,   // m_first - m_second is no range of the lists' indices
+    ePastCount, // m_first is not below the table's count
+    eWrongType, // m_first is an entry of another type, or of none
+    eTwice,     // m_first is listed twice
+    eLeftOut,   // m_first is an entry of the type that the list leaves out
+};
+
+struct SListVerdict
+{
+    EListFault m_fault;
+    std::uint32_t m_first;
+    std::uint32_t m_second;
+};
+
+// The lists checked as a whole, once: built on first use behind a plain
+// flag, as the trace scopes are; zero-initialised, so it exists before any
+// static initialiser runs.
+struct SListCheck
+{
+    bool m_checked;
+    bool m_usable; // the table brings lists and their length
+    SListVerdict m_verdicts[eGfxIdTypeCount];
+};
+
+SListCheck s_listCheck;
+
+// NOTE: a list's own indices can be checked as a registry reads them, but
+// not what it leaves out: an entry that no list holds, or that stands in
+// another type's range, has no static id, and getOrCreateId() would give it
+// a dynamic one. So before the first registry reads them the lists are
+// checked together against one bitmap of the table: every index below the
+// count, every listed entry one of its list's type, listed once, and every
+// entry that begins with a type's prefix and '_' listed. That costs one
+// prefix test per entry and a bit, once per process (the reads that the
+// construction no longer checks); a generated table leaves only entry 0
+// unlisted, so nothing else is read twice. An allocation that fails leaves
+// the lists unchecked, and the next construction checks them again.
+const SListCheck& checkLists()
+{
+    if (s_listCheck.m_checked)
+        return s_listCheck;
+    const std::uint32_t* const start = GfxIdentifiers::s_typeEntryStart;
+    const std::uint32_t length = GfxIdentifiers::s_typeEntryIndexCount;
+    if (start[0] == GfxIdentifiers::s_noTypeEntryLists ||
+        length == GfxIdentifiers::s_noTypeEntryLists)
+    {
+        s_listCheck.m_checked = true;
+        return s_listCheck;
+    }
+
+    const std::uint32_t count = GfxIdentifiers::getStaticParameterIdCount();
+    std::vector<std::uint32_t> listed(count / 32 + 1, 0u);
+    SListVerdict verdicts[eGfxIdTypeCount] = {};
+    auto fault = [&verdicts](unsigned int type, EListFault kind, std::uint32_t first,
+                             std::uint32_t second) {
+        if (verdicts[type].m_fault == EListFault::eNone)
+            verdicts[type] = SListVerdict{kind, first, second};
+    };
+    for (unsigned int type = 0; type < eGfxIdTypeCount; ++type)
+    {
+        const std::uint32_t first = start[type];
+        const std::uint32_t last = start[type + 1];
+        if (first > last || last > length)
+        {
+            fault(type, EListFault::eNoRange, first, last);
+            continue;
+        }
+        const char* const prefix = CGfxIdentifierRegistry::s_typePrefixes[type];
+        const std::size_t prefixLength = std::strlen(prefix);
+        for (std::uint32_t i = first; i != last; ++i)
+        {
+            const std::uint32_t index = GfxIdentifiers::s_typeEntryIndices[i];
+            if (index >= count)
+            {
+                fault(type, EListFault::ePastCount, index, 0);
+                continue;
+            }
+            if (!belongsToType(GfxIdentifiers::getStaticParameterString(index), prefix,
+                               prefixLength))
+            {
+                fault(type, EListFault::eWrongType, index, 0);
+                continue;
+            }
+            std::uint32_t& word = listed[index / 32];
+            const std::uint32_t bit = 1u << (index % 32);
+            if ((word & bit) != 0)
+                fault(type, EListFault::eTwice, index, 0);
+            word |= bit;
+        }
+    }
+    for (std::uint32_t index = 0; index < count; ++index)
+    {
+        if (listed[index / 32] == 0xFFFFFFFFu)
+        {
+            index |= 31; // a whole word listed
+            continue;
+        }
+        if ((listed[index / 32] & (1u << (index % 32))) != 0)
+            continue;
+        const unsigned int type = typeOfEntry(GfxIdentifiers::getStaticParameterString(index));
+        if (type < eGfxIdTypeCount)
+            fault(type, EListFault::eLeftOut, index, 0);
+    }
+
+    std::copy(verdicts, verdicts + eGfxIdTypeCount, s_listCheck.m_verdicts);
+    s_listCheck.m_usable = true;
+    s_listCheck.m_checked = true;
+    return s_listCheck;
+}
+
+void reportListFault(const char* prefix, const SListVerdict& verdict)
+{
+    const unsigned int first = verdict.m_first;
+    switch (verdict.m_fault)
+    {
+    case EListFault::eNone:
+        break;
+    case EListFault::eNoRange:
+        HmiAssertComment("first <= last && last <= length", __FILE__, __LINE__,
+                         "CGfxIdentifierRegistry", false,
+                         "entry list of %s: %u - %u is no range of lists of %u indices; the "
+                         "table is scanned",
+                         prefix, first, static_cast<unsigned int>(verdict.m_second),
+                         static_cast<unsigned int>(GfxIdentifiers::s_typeEntryIndexCount), 0);
+        break;
+    case EListFault::ePastCount:
+        HmiAssertComment("index < count", __FILE__, __LINE__, "CGfxIdentifierRegistry", false,
+                         "entry list of %s: index %u is past the table's %u entries; the table "
+                         "is scanned",
+                         prefix, first,
+                         static_cast<unsigned int>(GfxIdentifiers::getStaticParameterIdCount()), 0);
+        break;
+    case EListFault::eWrongType:
+        HmiAssertComment("entry begins with the type's prefix and '_'", __FILE__, __LINE__,
+                         "CGfxIdentifierRegistry", false,
+                         "entry list of %s: index %u is no entry of the type; the table is "
+                         "scanned",
+                         prefix, first, 0);
+        break;
+    case EListFault::eTwice:
+        HmiAssertComment("each entry listed once", __FILE__, __LINE__, "CGfxIdentifierRegistry",
+                         false, "entry list of %s: index %u is listed twice; the table is scanned",
+                         prefix, first, 0);
+        break;
+    case EListFault::eLeftOut:
+        HmiAssertComment("every entry of the type listed", __FILE__, __LINE__,
+                         "CGfxIdentifierRegistry", false,
+                         "entry list of %s: index %u, an entry of the type, is not listed; the "
+                         "table is scanned",
+                         prefix, first, 0);
+        break;
+    }
+}
+
 } // namespace
 
 std::uint32_t CGfxIdentifierRegistry::ihash::operator()(const char* name) const noexcept
@@ -132,6 +316,8 @@ std::uint32_t CGfxIdentifierRegistry::ihash::operator()(const char* name) const 
     // Written out rather than calling boost::hash_combine: its mixing differs
     // between Boost versions, and the value must not.
     std::uint32_t hash = 0;
+    if (name == nullptr)
+        return hash;
     for (const char* byte = name; *byte != '\0'; ++byte)
     {
         const std::uint32_t value =
@@ -144,6 +330,8 @@ std::uint32_t CGfxIdentifierRegistry::ihash::operator()(const char* name) const 
 bool CGfxIdentifierRegistry::iequal_to::operator()(const char* left,
                                                    const char* right) const noexcept
 {
+    if (left == nullptr || right == nullptr)
+        return left == right;
     return std::strcmp(left, right) == 0;
 }
 
@@ -182,93 +370,52 @@ CGfxIdentifierRegistry::CGfxIdentifierRegistry(const char* typePrefix)
 
     std::uint32_t lowest = s_firstDynamicId;
     std::uint32_t highest = 0;
-    auto addStaticName = [&](std::uint32_t index, const char* entry) {
-        const char* name = entry + prefixLength + 1;
-        m_registeredNames.insert(name);
-        m_nameToId[name] = index;
-        m_idToName[index] = name;
-        lowest = std::min(lowest, index);
-        highest = std::max(highest, index);
-    };
-    // The three containers reserve their buckets once instead of rehashing
-    // while they fill.
-    auto reserve = [this](std::size_t count) {
+    auto addStaticNames = [&](const std::uint32_t* first, const std::uint32_t* last) {
+        // The three containers reserve their buckets once instead of
+        // rehashing while they fill.
+        const std::size_t count = static_cast<std::size_t>(last - first);
         m_registeredNames.reserve(count);
         m_idToName.reserve(count);
         m_nameToId.reserve(count);
+        for (const std::uint32_t* index = first; index != last; ++index)
+        {
+            const char* name = GfxIdentifiers::getStaticParameterString(*index) + prefixLength + 1;
+            m_registeredNames.insert(name);
+            m_nameToId[name] = *index;
+            m_idToName[*index] = name;
+            lowest = std::min(lowest, *index);
+            highest = std::max(highest, *index);
+        }
     };
 
     // NOTE: for the prefix of one of the identifier types the entries come
     // from the lists generated beside the table (GfxIdentifierTypeEntries.h):
     // the scan reads the text of every entry in the table, and took most of
-    // the time of building a small type's registry. Each listed index is
-    // checked as it is read, the same prefix test the scan makes, once per
-    // name; a list that fails is reported, and the table is scanned instead.
-    // A table without lists, or any other prefix, is scanned.
-    auto buildFromList = [&](unsigned int type) {
-        const std::uint32_t* const start = GfxIdentifiers::s_typeEntryStart;
-        const std::uint32_t first = start[type];
-        const std::uint32_t last = start[type + 1];
-        const std::uint32_t listed = start[eGfxIdTypeCount];
-        // Each entry is listed once at most, so the lists hold no more
-        // indices than the table has entries.
-        if (first > last || last > listed || listed > entryCount)
-        {
-            HmiAssertComment("first <= last && last <= total && total <= count", __FILE__, __LINE__,
-                             "CGfxIdentifierRegistry", false,
-                             "entry list of %s: %u - %u is no range of lists of %u indices for %u "
-                             "entries; the table is scanned",
-                             typePrefix, static_cast<unsigned int>(first),
-                             static_cast<unsigned int>(last), static_cast<unsigned int>(listed),
-                             static_cast<unsigned int>(entryCount), 0);
-            return false;
-        }
-        reserve(last - first);
-        for (std::uint32_t i = first; i != last; ++i)
-        {
-            const std::uint32_t index = GfxIdentifiers::s_typeEntryIndices[i];
-            if (index >= entryCount)
-            {
-                HmiAssertComment("index < count", __FILE__, __LINE__, "CGfxIdentifierRegistry",
-                                 false,
-                                 "entry list of %s: index %u is past the table's %u entries; the "
-                                 "table is scanned",
-                                 typePrefix, static_cast<unsigned int>(index),
-                                 static_cast<unsigned int>(entryCount), 0);
-                return false;
-            }
-            const char* const entry = GfxIdentifiers::getStaticParameterString(index);
-            if (!belongsToType(entry, typePrefix, prefixLength))
-            {
-                HmiAssertComment("entry begins with the type's prefix and '_'", __FILE__, __LINE__,
-                                 "CGfxIdentifierRegistry", false,
-                                 "entry list of %s: index %u is no entry of the type; the table "
-                                 "is scanned",
-                                 typePrefix, static_cast<unsigned int>(index), 0);
-                return false;
-            }
-            addStaticName(index, entry);
-        }
-        return true;
-    };
-
+    // the time of building a small type's registry. The lists are checked
+    // once, as a whole, before the first registry reads them (checkLists()),
+    // so each index needs no test here; a type whose list failed is
+    // reported, and the table is scanned for it instead. A table without
+    // lists (or without their length), or any other prefix, is scanned.
     bool built = false;
-    if (GfxIdentifiers::s_typeEntryStart[0] != GfxIdentifiers::s_noTypeEntryLists)
+    const unsigned int type = typeOfPrefix(typePrefix);
+    if (type < eGfxIdTypeCount && checkLists().m_usable)
     {
-        for (unsigned int type = 0; type < eGfxIdTypeCount; ++type)
+        const SListVerdict& verdict = s_listCheck.m_verdicts[type];
+        if (verdict.m_fault == EListFault::eNone)
         {
-            if (std::strcmp(typePrefix, s_typePrefixes[type]) == 0)
-            {
-                built = buildFromList(type);
-                break;
-            }
+            const std::uint32_t* const indices = GfxIdentifiers::s_typeEntryIndices;
+            addStaticNames(indices + GfxIdentifiers::s_typeEntryStart[type],
+                           indices + GfxIdentifiers::s_typeEntryStart[type + 1]);
+            built = true;
+        }
+        else
+        {
+            reportListFault(typePrefix, verdict);
         }
     }
 
     if (!built)
     {
-        // What a failed list added before its fault are entries of the type,
-        // which the scan adds again unchanged, lowest and highest included.
         std::vector<std::uint32_t> scanned;
         for (std::uint32_t index = 0; index < entryCount; ++index)
         {
@@ -276,9 +423,7 @@ CGfxIdentifierRegistry::CGfxIdentifierRegistry(const char* typePrefix)
                               prefixLength))
                 scanned.push_back(index);
         }
-        reserve(scanned.size());
-        for (const std::uint32_t index : scanned)
-            addStaticName(index, GfxIdentifiers::getStaticParameterString(index));
+        addStaticNames(scanned.data(), scanned.data() + scanned.size());
     }
 
     ZRK_CppScopeEntry& scope = constructionScope();

@@ -17,17 +17,18 @@
 // Cost: every lookup is one hash lookup. getIdForName() never allocates, and
 // no operation allocates for a name or id the registry knows (reports aside).
 // Construction reads the type's entries from the index list generated beside
-// the table (GfxIdentifierTypeEntries.h), checking each one with the prefix
-// test, without scanning the table, and the containers reserve their buckets
-// once before they fill: each type pays that at its first getInstance() and
-// never again. A registry made with any other prefix, or from a table
-// without lists, scans the table once.
+// the table (GfxIdentifierTypeEntries.h), without scanning the table, and the
+// containers reserve their buckets once before they fill: each type pays that
+// at its first getInstance() and never again. The first construction that
+// reads the lists checks them all once, one prefix test per entry. A registry
+// made with any other prefix, or from a table without lists (or without
+// their length), scans the table once.
 //
 // Threads: the registry has no thread, lock or atomic operation of its own,
 // and uses no function-local static, so no compiler initialisation guard
-// either: its two trace scope entries are built on first use behind a plain
-// flag. getInstance() and every operation on a registry must be serialised by
-// the callers.
+// either: its two trace scope entries, and the one check of the entry lists,
+// are made on first use behind a plain flag. getInstance(), construction and
+// every operation on a registry must be serialised by the callers.
 //
 // Trace: each construction writes one line, "GfxId registry: <prefix>
 // <lowest> - <highest>", under the scope
@@ -71,13 +72,15 @@ class RAVELIN_API CGfxIdentifierRegistry
 {
 public:
     // Hash of a name: hash_combine of each byte, read as signed char, from a
-    // seed of 0. Folds no case; the empty name hashes to 0.
+    // seed of 0. Folds no case; the empty name hashes to 0. NOTE: a null
+    // pointer hashes to 0 too, instead of crashing.
     struct ihash
     {
         [[nodiscard]] std::uint32_t operator()(const char* name) const noexcept;
     };
 
-    // Exact, case-sensitive comparison (strcmp() == 0).
+    // Exact, case-sensitive comparison (strcmp() == 0). NOTE: a null pointer
+    // equals only a null pointer, instead of crashing.
     struct iequal_to
     {
         [[nodiscard]] bool operator()(const char* left, const char* right) const noexcept;
@@ -103,9 +106,12 @@ public:
     // NOTE: a null prefix is reported and gives a registry without static
     // names, as an out-of-range type does.
     // NOTE: for one of the types' prefixes the static names come from the
-    // type's entry list (GfxIdentifierTypeEntries.h). A listed index that is
-    // not below the count, or whose entry is not one of the type's, is
-    // reported, and the registry is built by a scan of the table instead.
+    // type's entry list (GfxIdentifierTypeEntries.h). A list that fails the
+    // check of the lists (a range past their length, an index not below the
+    // count, an entry of another type, an index listed twice, an entry of
+    // the type left out) is reported at every construction for its type,
+    // and the registry is built by a scan of the table instead: it always
+    // holds every static name of its type.
     explicit CGfxIdentifierRegistry(const char* typePrefix);
     ~CGfxIdentifierRegistry();
 

@@ -1,6 +1,7 @@
-// The per-type entry lists of a table that brings none: weak, so that the
-// definitions of a table that does bring them take their place when the
-// library is linked, and a table written by hand without them still links.
+// The per-type entry lists of a table that brings none, and their length:
+// weak, so that the definitions of a table that does bring them take their
+// place when the library is linked, and a table written by hand without them
+// (or with the lists but without their length) still links.
 #include "ravelin/GfxIdentifierTypeEntries.h"
 
 #if !defined(__GNUC__) && !defined(__clang__)
@@ -15,5 +16,6 @@ namespace GfxIdentifiers
 __attribute__((weak)) extern const std::uint32_t s_typeEntryStart[eGfxIdTypeCount + 1] = {
     s_noTypeEntryLists};
 __attribute__((weak)) extern const std::uint32_t s_typeEntryIndices[] = {s_noTypeEntryLists};
+__attribute__((weak)) extern const std::uint32_t s_typeEntryIndexCount = s_noTypeEntryLists;
 
 } // namespace GfxIdentifiers

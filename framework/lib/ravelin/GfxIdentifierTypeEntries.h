@@ -12,17 +12,22 @@
 // thread.
 //
 // The lists are optional. A hand-written table may define s_idNames and its
-// two accessors alone: the library carries weak definitions of both arrays
-// that say "no lists" (s_typeEntryStart[0] is s_noTypeEntryLists), which the
-// table's own definitions replace at link time, and the registry then scans
-// the table. A table that defines the lists defines both arrays.
+// two accessors alone: the library carries weak definitions of the arrays
+// and of their length that say "no lists" (s_typeEntryStart[0] and
+// s_typeEntryIndexCount are s_noTypeEntryLists), which the table's own
+// definitions replace at link time, and the registry then scans the table.
+// A table that defines the lists defines both arrays and the length of
+// s_typeEntryIndices; one that defines the arrays without the length (as
+// tables written before the length was added do) is scanned too, silently.
 //
-// NOTE: the registry checks every index it reads from a list: it must be
-// below the count, and its entry must begin with the type's prefix and '_'.
-// A list that fails (and a type's range that is not a range of the lists) is
-// reported through HmiAssertComment, and that type's registry is built by a
-// scan instead. An entry that a list leaves out cannot be seen without the
-// scan that the lists save: a list that omits one lacks that name.
+// NOTE: before the first registry reads them, the lists are checked as a
+// whole, once: each type's range must lie within the length, each index be
+// below the count, its entry one of the type's (prefix, then '_'), listed
+// once, and every entry that belongs to a type must be in that type's list.
+// A type whose list fails any of these is reported through HmiAssertComment
+// whenever its registry is built, and that registry is built by a scan of
+// the table instead; the other types still read their lists. So no list
+// reads past its array, and no name loses its static id.
 #ifndef RAVELIN_GFXIDENTIFIERTYPEENTRIES_H
 #define RAVELIN_GFXIDENTIFIERTYPEENTRIES_H
 
@@ -34,14 +39,18 @@
 namespace GfxIdentifiers
 {
 
-// s_typeEntryStart[0] of a table without lists. A table with lists always
-// starts type 0's range at 0.
+// s_typeEntryStart[0] of a table without lists, and s_typeEntryIndexCount of
+// a table without their length. A table with lists always starts type 0's
+// range at 0.
 constexpr std::uint32_t s_noTypeEntryLists = 0xFFFFFFFFu;
 
 RAVELIN_API extern const std::uint32_t s_typeEntryStart[eGfxIdTypeCount + 1];
 // At least one element: a table with no typed entry holds a single 0 that no
 // type's range covers.
 RAVELIN_API extern const std::uint32_t s_typeEntryIndices[];
+// The number of elements of s_typeEntryIndices: a generated table defines it
+// as the array's size, so the two cannot disagree.
+RAVELIN_API extern const std::uint32_t s_typeEntryIndexCount;
 
 } // namespace GfxIdentifiers
 

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <ios>
+#include <iterator>
 #include <limits>
+#include <locale>
 
 bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& start,
                       std::streampos& end)
@@ -54,10 +56,22 @@ bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& s
         }
     }
 
+    // unget and seekg clear eofbit before they fail on the failed stream.
+    const bool reachedEnd = is.eof();
     is.unget();
     end = is.tellg();
     const bool found = is.good();
     is.seekg(entry);
+    // NOTE: a scan that ran into the end of the input ends with eofbit and
+    // failbit, the state the standard extractors leave there, and a read
+    // from a stream that cannot report its position leaves: so
+    // `while (is >> v) {}` ends at the end of the input with is.eof() on
+    // every kind of stream.
+    if (!found && reachedEnd)
+    {
+        is.setstate(std::ios::eofbit);
+        return false;
+    }
     // NOTE: a seek back that fails (a stream that tells but cannot move)
     // leaves the token consumed: that is no "true, nothing consumed" either.
     if (found && is.fail())
@@ -66,6 +80,159 @@ bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& s
         return false;
     }
     return found;
+}
+
+namespace
+{
+
+using Traits = std::istream::traits_type;
+
+// A stream buffer read as std::istreambuf_iterator reads it, that ends after
+// `limit` characters: num_get over it keeps at most `limit` characters.
+class CBoundedInput
+{
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::streamoff;
+    using pointer = const char*;
+    using reference = char;
+
+    CBoundedInput() = default;
+    CBoundedInput(std::streambuf* buffer, std::streamsize limit) : m_buffer(buffer), m_left(limit)
+    {
+    }
+
+    char operator*() const { return Traits::to_char_type(current()); }
+    CBoundedInput& operator++()
+    {
+        m_buffer->sbumpc();
+        m_current = Traits::eof();
+        --m_left;
+        return *this;
+    }
+    // The copy keeps the character it stood on.
+    CBoundedInput operator++(int)
+    {
+        current();
+        CBoundedInput before = *this;
+        ++*this;
+        return before;
+    }
+    friend bool operator==(const CBoundedInput& a, const CBoundedInput& b)
+    {
+        return a.atEnd() == b.atEnd();
+    }
+    friend bool operator!=(const CBoundedInput& a, const CBoundedInput& b) { return !(a == b); }
+
+    // True when the limit, not the number or the input, ended the read.
+    bool limitReached() const { return m_buffer != nullptr && m_left == 0; }
+
+private:
+    Traits::int_type current() const
+    {
+        if (Traits::eq_int_type(m_current, Traits::eof()))
+            m_current = m_buffer->sgetc();
+        return m_current;
+    }
+    // Once the buffer has answered eof it is not asked again, as
+    // istreambuf_iterator does: a terminal would wait for more input.
+    bool atEnd() const
+    {
+        if (m_buffer == nullptr || m_left == 0)
+            return true;
+        if (Traits::eq_int_type(current(), Traits::eof()))
+        {
+            m_buffer = nullptr;
+            return true;
+        }
+        return false;
+    }
+
+    mutable std::streambuf* m_buffer = nullptr;
+    mutable Traits::int_type m_current = Traits::eof();
+    std::streamsize m_left = 0;
+};
+
+// The standard number parsing over a bounded input. Owned here (refs 1), by
+// no locale. NOTE: the locale's own num_get reads through
+// std::istreambuf_iterator, on which no bound can be put, so the facet is
+// instantiated for this input; its virtual functions bring the standard
+// parsing of every arithmetic type with it, about 44 KB of code with GCC on
+// x86-64 and 26 KB on 32-bit ARM, which a bounded stream buffer in front of
+// the stream would save at the price of a virtual call per character.
+class CBoundedNumGet : public std::num_get<char, CBoundedInput>
+{
+public:
+    CBoundedNumGet() : std::num_get<char, CBoundedInput>(1) {}
+};
+
+// What a formatted extraction does when the buffer throws: badbit, and the
+// buffer's own exception passed on when the caller enabled badbit
+// exceptions. Called from the handler, which `throw;` rethrows.
+void setBadAfterException(std::istream& is)
+{
+    const std::ios::iostate enabled = is.exceptions();
+    if ((enabled & std::ios::badbit) == 0)
+    {
+        is.setstate(std::ios::badbit);
+        return;
+    }
+    is.exceptions(std::ios::goodbit);
+    is.setstate(std::ios::badbit);
+    try
+    {
+        is.exceptions(enabled); // puts the mask back, and throws for badbit
+    }
+    catch (const std::ios_base::failure&)
+    {
+    }
+    throw;
+}
+
+template <typename T>
+std::istream& readBoundedComponent(std::istream& is, T& value)
+{
+    const std::istream::sentry sentry(is);
+    if (!sentry)
+        return is;
+    std::ios::iostate state = std::ios::goodbit;
+    try
+    {
+        const CBoundedNumGet parse;
+        // One character past the bound: a number that takes it is too long.
+        const CBoundedInput last =
+            parse.get(CBoundedInput(is.rdbuf(), hmimathstreams::s_maxComponentLength + 1),
+                      CBoundedInput(), is, state, value);
+        if (last.limitReached())
+        {
+            value = T(0);
+            state = std::ios::failbit;
+        }
+    }
+    catch (...)
+    {
+        setBadAfterException(is);
+    }
+    is.setstate(state);
+    return is;
+}
+
+} // namespace
+
+std::istream& hmimathstreams::readComponent(std::istream& is, float& value)
+{
+    return readBoundedComponent(is, value);
+}
+
+std::istream& hmimathstreams::readComponent(std::istream& is, double& value)
+{
+    return readBoundedComponent(is, value);
+}
+
+std::istream& hmimathstreams::readComponent(std::istream& is, long double& value)
+{
+    return readBoundedComponent(is, value);
 }
 
 namespace
@@ -164,7 +331,7 @@ std::istream& operator>>(std::istream& is, glm::mat3& m)
     }
     is.seekg(start);
     readColumnsBySeeking(is, m);
-    is.seekg(end + std::streamoff(1));
+    hmimathstreams::seekPastToken(is, end);
     return is;
 }
 
@@ -182,7 +349,7 @@ std::istream& operator>>(std::istream& is, glm::mat4& m)
     }
     is.seekg(start);
     readColumnsBySeeking(is, m);
-    is.seekg(end + std::streamoff(1));
+    hmimathstreams::seekPastToken(is, end);
     return is;
 }
 
@@ -218,7 +385,7 @@ std::istream& operator>>(std::istream& is, CHmiAxisAlignedBoundingBox& box)
     hmimathstreams::readVectorBySeeking(hmimathstreams::readVectorBySeeking(is, minimum), maximum);
     box.setMinimum(minimum);
     box.setMaximum(maximum);
-    is.seekg(end + std::streamoff(1));
+    hmimathstreams::seekPastToken(is, end);
     return is;
 }
 

@@ -8,6 +8,11 @@
 // and the value it is given. Errors are reported only through the stream's
 // state; exceptions the caller enabled on the stream pass through.
 //
+// End of input: after the last token, one more read fails with eofbit and
+// failbit on every kind of stream (string, file, pipe, std::cin), the state
+// the standard extractors leave there; a read that fails on bad data leaves
+// eofbit clear. So `while (is >> v) {} if (!is.eof()) error();` holds.
+//
 // Round trip: the components are written with the stream's own settings, and
 // the default precision of six digits does not give back the same float.
 // Insert std::setprecision(std::numeric_limits<float>::max_digits10) first to
@@ -35,6 +40,14 @@
 // std::ios_base::failure (with badbit exceptions enabled) instead of as
 // itself. A stream that reports its position but cannot seek fails every
 // bracket read, with the token read past: getTokenStartEnd cannot go back.
+//
+// NOTE: a component is at most 4096 characters long
+// (hmimathstreams::s_maxComponentLength; white space before it does not
+// count), on every kind of stream. A longer one fails the read as a text
+// that is no number does: failbit, that component 0, the components after it
+// untouched. The standard extraction keeps every character of a number until
+// it ends, so a number without end (a stream of digits) would take all
+// memory; no float needs more than about 150 characters.
 //
 // NOTE: an inner read of a matrix or box is not confined to the outer token.
 // An outer token with too few inner tokens takes the missing ones from the
@@ -79,8 +92,9 @@ class CHmiColor;
 // On false (no opening character, no balancing closing one, or a stream that
 // was not good on entry) the stream is failed and left where the scan stopped,
 // normally at the end of the input; `end` then holds the invalid position -1
-// and `start` nothing to rely on. With `open` equal to `close` no token can
-// ever balance, so the scan always runs to the end and fails.
+// and `start` nothing to rely on. NOTE: a scan that ran into the end of the
+// input sets eofbit as well as failbit, as the standard extractors do there. With `open` equal to
+// `close` no token can ever balance, so the scan always runs to the end and fails.
 //
 // NOTE: a stream that cannot report its position (tellg() gives -1: a pipe,
 // an input-only buffer) also gives false with the stream failed, before
@@ -91,11 +105,38 @@ class CHmiColor;
 [[nodiscard]] RAVELIN_API bool getTokenStartEnd(std::istream& is, char open, char close,
                                                 std::streampos& start, std::streampos& end);
 
-// Not API: the readers' path on a stream that cannot report its position.
+// Not API: the readers' path on a stream that cannot report its position,
+// and the bounded component read of every path.
 namespace hmimathstreams
 {
 
 using Traits = std::istream::traits_type;
+
+// The most characters a component may take, sign, point and exponent
+// included. No float needs more than about 150 to be written exactly (2^-149
+// in fixed notation); what is longer is padding or garbage.
+constexpr std::streamsize s_maxComponentLength = 4096;
+
+// One component, as the stream's floating-point extraction reads it (white
+// space skipped as the stream says, the number in its locale's syntax, the
+// same value and state), except that a number longer than
+// s_maxComponentLength characters fails: failbit, the component 0, the stream
+// standing after the characters taken. NOTE: the standard extraction keeps
+// every character of a number until it ends, so one endless run of digits
+// would take all memory; this takes a bounded amount. It parses with the
+// standard num_get over the stream's locale: a num_get facet of the
+// caller's own in that locale is not used.
+RAVELIN_API std::istream& readComponent(std::istream& is, float& value);
+RAVELIN_API std::istream& readComponent(std::istream& is, double& value);
+RAVELIN_API std::istream& readComponent(std::istream& is, long double& value);
+
+// Any other component type: the stream's own extraction (integers keep no
+// digits, so they need no bound).
+template <typename T>
+std::istream& readComponent(std::istream& is, T& value)
+{
+    return is >> value;
+}
 
 // True when the stream is good and cannot report its position. A stream that
 // is not good takes the ordinary path, whose scan fails at once.
@@ -180,7 +221,7 @@ ETokenRead readVectorToken(std::istream& is, glm::vec<N, T, glm::defaultp>& part
         return ETokenRead::eIncomplete;
     }
     glm::length_t read = 0;
-    while (read < N && (is >> parts[read]))
+    while (read < N && readComponent(is, parts[read]))
     {
         ++read;
     }
@@ -247,6 +288,17 @@ std::istream& readVector(std::istream& is, glm::vec<N, T, glm::defaultp>& v)
     });
 }
 
+// Just past a token's closing bracket. A failed stream is not moved: seekg
+// would only clear its eofbit on the way, which an inner read that ran into
+// the end of the input set.
+inline void seekPastToken(std::istream& is, std::streampos end)
+{
+    if (!is.fail())
+    {
+        is.seekg(end + std::streamoff(1));
+    }
+}
+
 // The vector readers on a stream that can report and change its position;
 // a matrix or box reads its columns with them once its own read has found
 // that the stream can.
@@ -260,8 +312,8 @@ std::istream& readVectorBySeeking(std::istream& is, glm::vec<3, T, glm::defaultp
         return is;
     }
     is.seekg(start);
-    is >> v.x >> v.y >> v.z;
-    is.seekg(end + std::streamoff(1));
+    readComponent(readComponent(readComponent(is, v.x), v.y), v.z);
+    seekPastToken(is, end);
     return is;
 }
 
@@ -275,8 +327,8 @@ std::istream& readVectorBySeeking(std::istream& is, glm::vec<4, T, glm::defaultp
         return is;
     }
     is.seekg(start);
-    is >> v.x >> v.y >> v.z >> v.w;
-    is.seekg(end + std::streamoff(1));
+    readComponent(readComponent(readComponent(readComponent(is, v.x), v.y), v.z), v.w);
+    seekPastToken(is, end);
     return is;
 }
 
