@@ -14,6 +14,13 @@ static_assert(CGfxDataObservable::s_maxNestedDepth >= 15 &&
                   CGfxDataObservable::s_maxNestedDepth <= 63,
               "16 to 64 passes on the stack, and the depth's bit field holds it");
 
+// Whether a pass `depth` deep takes the triggers from inside it as walks of
+// its own instead of nested passes.
+constexpr bool atNestingBound(unsigned int depth)
+{
+    return depth >= CGfxDataObservable::s_maxNestedDepth;
+}
+
 void reportLoop()
 {
     HmiAssertComment("!m_loopGuard", __FILE__, __LINE__, "trigger", false,
@@ -226,7 +233,7 @@ void CGfxDataObservable::trigger() const
         ++m_loopTriggers;
         // At the depth bound the innermost pass sees the count rise and walks
         // again.
-        if (m_nestedDepth < s_maxNestedDepth)
+        if (!atNestingBound(m_nestedDepth))
         {
             reportLoop();
             runNestedPass();
@@ -259,7 +266,7 @@ void CGfxDataObservable::runNestedPass() const
         const UInt16 before = m_loopTriggers;
         m_listeners.forEach(notify);
         // Only the pass at the depth bound takes triggers as walks of its own.
-        if (m_nestedDepth != s_maxNestedDepth || m_loopTriggers == before)
+        if (!atNestingBound(m_nestedDepth) || m_loopTriggers == before)
             break;
         const bool stopped = m_loopTriggers == s_stormStopped;
         unreported += (stopped ? s_maxLoopTriggers : m_loopTriggers) - before;
