@@ -35,15 +35,17 @@
 //   set once more when its walk ends (coalescing the triggers of one walk),
 //   so a chain longer than the depth still settles and reaches every
 //   listener. Those triggers get no report each: the pass reports once, when
-//   it ends, how many it took. A registration that would notify past the
-//   depth registers and notifies nobody, with a report.
+//   it ends, how many it took. Registration notifications nest one level
+//   less, kept for a pass started from the innermost of them; a registration
+//   past that registers and notifies nobody, with a report.
 // - Total: one outermost pass takes at most s_maxLoopTriggers triggers from
 //   inside its passes, however they nest. The next one is reported as a
 //   storm and stops it: no further nested pass or walk starts, and when the
 //   outermost pass's walk ends it runs one last pass, so every listener hears
 //   of the storm's last change; triggers from inside that last pass are left
 //   out. Listeners that each trigger from every notification thus cost at
-//   most s_maxLoopTriggers + 2 notifications each, s_maxNestedDepth loop
+//   most s_maxLoopTriggers + 2 notifications each (s_maxLoopTriggers + 1 +
+//   (s_maxNestedDepth + 2) k in all for k of them), s_maxNestedDepth loop
 //   reports and backtraces and two more report lines, and the next storm
 //   costs the same.
 // A pass does not start while frozen, nested, repeated or last alike: what it
@@ -109,6 +111,9 @@ public:
     void trigger() const override;
     // Registers every listener with `target` (null is ignored), then empties
     // this set without notifying. Transferring to itself changes nothing.
+    // NOTE: a CGfxDataObservable target whose listener guard is raised (the
+    // transfer comes from inside its notification) refuses each with its
+    // guard report, and they stay here instead of being lost.
     void transferObservers(IGfxDataObservable* target) override;
     void freeze() override;
     // At 0 with a pass owed, clears the debt and calls trigger().
