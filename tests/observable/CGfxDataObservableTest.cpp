@@ -446,6 +446,7 @@ TEST(ObservablePrograms, EveryChangeReachesEveryListenerAtOnce)
         eNestedBurst, // the same from its notification in a nested pass
         eChain,       // one change from each of the actor's first n notifications
         eFrozenBurst, // a burst, then freeze() and one more change
+        eFrozenChain, // a chain past the depth whose last link then calls freeze()
         eCascade      // a burst; the reactor answers each change with one of its own
     };
     struct Case
@@ -474,6 +475,7 @@ TEST(ObservablePrograms, EveryChangeReachesEveryListenerAtOnce)
         {eChain, 40, 40, 41, depth, 40 - depth},
         {eChain, 100, 100, 101, depth, 100 - depth},
         {eFrozenBurst, 20, 21, 22, 20, 0},   {eFrozenBurst, 1000, 1001, 1002, 1000, 0},
+        {eFrozenChain, 40, 40, 41, depth, 40 - depth},
         {eCascade, 16, 32, 33, 32, 0},       {eCascade, 1000, 2000, 2001, 2000, 0},
     };
     // clang-format on
@@ -484,10 +486,14 @@ TEST(ObservablePrograms, EveryChangeReachesEveryListenerAtOnce)
         bool busy = false;
         run.actor.action = [&](CProbe& self) {
             run.note(1);
-            if (c.program == eChain)
+            if (c.program == eChain || c.program == eFrozenChain)
             {
-                if (self.calls <= static_cast<int>(c.n))
+                const int call = self.calls; // the nested passes count on
+                if (call <= static_cast<int>(c.n))
                     run.change(run.value + 1);
+                // Frozen, the walk that last change asked for is owed.
+                if (c.program == eFrozenChain && call == static_cast<int>(c.n))
+                    run.observable.freeze();
                 return;
             }
             if (busy)
@@ -520,12 +526,16 @@ TEST(ObservablePrograms, EveryChangeReachesEveryListenerAtOnce)
         };
 
         run.observable.trigger();
-        if (c.program == eFrozenBurst)
+        if (c.program == eFrozenBurst || c.program == eFrozenChain)
         {
-            // Only the outermost walk went on after the freeze: no pass started.
+            // Only walks running already went on after the freeze: no pass,
+            // nested or repeated, started.
             EXPECT_EQ(run.callsWhileFrozen[0] + run.callsWhileFrozen[1], 0);
-            EXPECT_EQ(run.callsWhileFrozen[3], 1);
-            EXPECT_EQ(run.seen[0], c.n);
+            if (c.program == eFrozenBurst)
+            {
+                EXPECT_EQ(run.callsWhileFrozen[3], 1);
+            }
+            EXPECT_EQ(run.seen[0], c.value - 1);
             EXPECT_TRUE(run.observable.isTriggerPending());
             run.observable.unfreeze();
             EXPECT_FALSE(run.observable.isTriggerPending());
