@@ -50,8 +50,8 @@ constexpr unsigned int s_listenerCount = 6;
 // Notifications that act, nested: enough to reach nested passes, copies made
 // inside passes and transfers during walks, small enough to stay fast.
 constexpr unsigned int s_maxActingDepth = 3;
-// Actions taken from inside notifications during one step: enough for the
-// nested passes of a whole budget and a trigger after it.
+// Actions taken from inside notifications during one step: enough for
+// bursts of nested passes and triggers of passes nested in them.
 constexpr unsigned int s_maxActionsPerStep = 40;
 static_assert(s_maxActingDepth + 1 < CGfxDataObservable::s_maxNestedDepth &&
                   s_maxActionsPerStep < CGfxDataObservable::s_maxLoopTriggers,
