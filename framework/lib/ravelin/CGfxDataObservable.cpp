@@ -21,6 +21,9 @@ constexpr bool atNestingBound(unsigned int depth)
     return depth >= CGfxDataObservable::s_maxNestedDepth;
 }
 
+// What every pass does with each listener.
+constexpr auto s_notify = [](IGfxDataObserver* listener) { listener->onDataChanged(); };
+
 void reportLoop()
 {
     HmiAssertComment("!m_loopGuard", __FILE__, __LINE__, "trigger", false,
@@ -250,7 +253,7 @@ void CGfxDataObservable::trigger() const
     // included, so it is walked in one loop over its storage; the set's
     // walk skips the empty slots of a hash table, so every call reaches a
     // listener.
-    m_listeners.forEach([](IGfxDataObserver* listener) { listener->onDataChanged(); });
+    m_listeners.forEach(s_notify);
     if (m_loopTriggers != 0)
         finishStorm();
 }
@@ -259,12 +262,11 @@ void CGfxDataObservable::runNestedPass() const
 {
     const CPassScope pass(*this, true);
     const CDepthScope depth(*this);
-    const auto notify = [](IGfxDataObserver* listener) { listener->onDataChanged(); };
     unsigned int unreported = 0;
     for (;;)
     {
         const UInt16 before = m_loopTriggers;
-        m_listeners.forEach(notify);
+        m_listeners.forEach(s_notify);
         // Only the pass at the depth bound takes triggers as walks of its own.
         if (!atNestingBound(m_nestedDepth) || m_loopTriggers == before)
             break;
@@ -299,7 +301,7 @@ void CGfxDataObservable::finishStorm() const
         m_triggerPending = true;
         return;
     }
-    m_listeners.forEach([](IGfxDataObserver* listener) { listener->onDataChanged(); });
+    m_listeners.forEach(s_notify);
 }
 
 void CGfxDataObservable::transferObservers(IGfxDataObservable* target)
