@@ -137,8 +137,8 @@ private:
     mutable bool m_loopGuard : 1;
     mutable bool m_listenersGuard : 1;
     mutable bool m_triggerPending : 1;
-    // Notifications of this observable running now, below the outermost pass
-    // or the first registration.
+    // Nested passes and registration notifications of this observable that
+    // are running now; it shares the flags' byte.
     mutable UInt8 m_nestedDepth : 5;
     // The running outermost pass's triggers from inside its passes; one more
     // than s_maxLoopTriggers once it is stopped as a storm.
