@@ -11,8 +11,8 @@ namespace
 constexpr UInt16 s_stormStopped = CGfxDataObservable::s_maxLoopTriggers + 1;
 static_assert(s_stormStopped > CGfxDataObservable::s_maxLoopTriggers, "the stop must fit");
 static_assert(CGfxDataObservable::s_maxNestedDepth >= 15 &&
-                  CGfxDataObservable::s_maxNestedDepth <= 63,
-              "16 to 64 passes on the stack, and the depth's bit field holds it");
+                  CGfxDataObservable::s_maxNestedDepth <= 31,
+              "16 to 32 passes on the stack, as many as the depth's five bits hold");
 
 // Whether a pass `depth` deep takes the triggers from inside it as walks of
 // its own instead of nested passes.
