@@ -181,12 +181,13 @@ const bool s_registered = [] {
 }();
 
 // A notification storm: n listeners that each trigger the observable again
-// from every notification. One outermost trigger() then runs its pass and the
-// nested passes its budget allows: 17 n notifications, 16 loop reports and
-// backtraces and one report for the skipped triggers, handed to receivers
-// that drop them (the stand-in still formats each report). Without the
-// budget, two listeners made 262,142 notifications. Peers have no such
-// guard to compare with, so the row stands alone.
+// from every notification. One outermost trigger() then runs until the storm
+// is stopped after 4,000 triggers from inside its passes (about 4,000 + 33 n
+// notifications in all, 31 nested passes deep and the rest as repeated
+// walks), with 31 loop reports and backtraces and two more reports, handed
+// to receivers that drop them (the stand-in still formats each report).
+// Without the bounds the storm never ends. Peers have no such guard to
+// compare with, so the row stands alone.
 class CStormObserver : public IGfxDataObserver
 {
 public:

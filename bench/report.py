@@ -44,7 +44,7 @@ OPERATIONS = {
     ("listener", "iterate"): "visit all n elements; time per element",
     ("notify", "trigger"): "one notification pass to n listeners; time per pass",
     ("notify", "freeze_trigger10_unfreeze"): "freeze, 10 triggers, unfreeze (one pass) to n listeners; time per burst",
-    ("notify", "storm"): "n listeners that each trigger again from every notification: one outermost trigger() with the nested passes its budget allows (17n notifications, reports dropped by quiet receivers); time per storm",
+    ("notify", "storm"): "n listeners that each trigger again from every notification: one outermost trigger() until the storm is stopped (about 4,000 + 33n notifications, reports dropped by quiet receivers); time per storm",
     ("registry", "getIdForName_hit"): "getIdForName of a static name, cycling through all 13,194 eGfxIdParameter names",
     ("registry", "getIdForName_hit53"): "getIdForName of one static name of 53 characters, again and again",
     ("registry", "getIdForName_miss"): "getIdForName of an unknown name (a static name with one byte appended)",

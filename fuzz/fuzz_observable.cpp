@@ -19,14 +19,14 @@
 // order the library notifies them, and the model follows because it reacts
 // to each call as it happens.
 //
-// Triggers from inside a pass of the same observable follow the budget of
-// nested passes that CGfxDataObservable.h documents: all but the last of
-// s_maxNestedPasses run at once, every later one is coalesced into the last,
-// which the outermost pass must run once its own walk has notified every
-// listener, and a trigger from inside that last pass is skipped with one
-// report. A step may take more actions than the budget holds, so the target
-// reaches the owed pass and the skip. Listeners act at most s_maxActingDepth
-// deep here.
+// Notifications are synchronous: a trigger that is not frozen runs its pass,
+// nested or not, inside its own frame, so a pass that is put off, cut short
+// or run while frozen fails there. On top of that each observable counts its
+// triggers as changes, and every listener notes the count of the observable
+// that notified it: at rest, every listener of an observable that is neither
+// frozen nor owes a pass has seen its last change. Listeners act at most
+// s_maxActingDepth deep and s_maxActionsPerStep times a step, far from the
+// observable's bounds on depth and storms, which the unit tests cover.
 #include "ravelin/CGfxDataObservable.h"
 
 #include "HmiPlatformSeam.h"
@@ -50,14 +50,16 @@ constexpr unsigned int s_listenerCount = 6;
 // Notifications that act, nested: enough to reach nested passes, copies made
 // inside passes and transfers during walks, small enough to stay fast.
 constexpr unsigned int s_maxActingDepth = 3;
-// Actions taken from inside notifications during one step: enough for the
-// nested passes of a whole budget and a trigger after it.
-constexpr unsigned int s_maxActionsPerStep = 2 * CGfxDataObservable::s_maxNestedPasses + 8;
+// Actions taken from inside notifications during one step: enough for
+// bursts of nested passes and triggers of passes nested in them.
+constexpr unsigned int s_maxActionsPerStep = 40;
+static_assert(s_maxActingDepth + 1 < CGfxDataObservable::s_maxNestedDepth &&
+                  s_maxActionsPerStep < CGfxDataObservable::s_maxLoopTriggers,
+              "the model has no bounds on depth or storms");
 
 const std::string s_guardReport = "m_listenersGuard == false";
 const std::string s_loopReport = "!m_loopGuard";
 const std::string s_loopBacktrace = "ASSERTION FAILED: !m_loopGuard";
-const std::string s_skipReport = "m_nestedPasses < s_maxNestedPasses";
 const std::string s_freezeLimitReport = "m_frozen < std::numeric_limits<Int8>::max()";
 const std::string s_unfreezeReport = "m_frozen > 0";
 
@@ -96,13 +98,8 @@ struct SModel
     bool pending = false;
     bool loopGuard = false;
     bool listenersGuard = false;
-    // The budget of the running outermost pass: nested passes run at once,
-    // whether the last one is owed, whether it runs, and whether a trigger
-    // from inside it has been reported.
-    unsigned int nestedPasses = 0;
-    bool owedPass = false;
-    bool inOwedPass = false;
-    bool skipReported = false;
+    // Triggers so far: the changes its listeners must have seen at rest.
+    unsigned int changes = 0;
 };
 
 enum EFrame
@@ -134,15 +131,17 @@ struct SFrame
     int backtraces = 0;
     bool owesTrigger = false; // an unfreeze that must call trigger()
     bool pass = false;        // a trigger that runs a pass
-    bool owesPass = false;    // an outermost pass that must run the owed pass
     // What a pass or a walk found and puts back.
     bool savedLoopGuard = false;
     bool savedListenersGuard = false;
     const CGfxDataObservable* walked = nullptr;
+    bool keeps = false; // a transfer whose target refuses every listener
 };
 
 std::map<const CGfxDataObservable*, SModel> s_models;
 std::vector<SFrame> s_frames;
+// For each listener, the changes of each observable it was last told of.
+std::map<const IGfxDataObserver*, std::map<const CGfxDataObservable*, unsigned int>> s_seen;
 bool s_quiet = false; // listeners only count, they do not act
 unsigned int s_actingDepth = 0;
 unsigned int s_actionsLeft = 0;
@@ -197,8 +196,6 @@ SFrame pop(EFrame kind)
     if (missing != 0)
         fail(std::string(frameName(kind)) + " left " + std::to_string(missing) +
              " notifications out");
-    if (frame.owesPass)
-        fail("the outermost pass ended without the owed nested pass");
     if (reports != frame.expectedReports)
         fail(std::string(frameName(kind)) + " left out a report it must make");
     if (frame.backtraces != static_cast<int>(reports.count(s_loopReport)))
@@ -290,18 +287,6 @@ void CObservable::unregisterListener(IGfxDataObserver* listener)
     pop(eUnregister);
 }
 
-// The frame of the outermost pass of `observable` that is running.
-SFrame& outermostPassOf(const CGfxDataObservable* observable)
-{
-    for (auto frame = s_frames.rbegin(); frame != s_frames.rend(); ++frame)
-    {
-        if (frame->kind == eTrigger && frame->observable == observable && frame->pass &&
-            !frame->savedLoopGuard)
-            return *frame;
-    }
-    fail("a nested pass without an outermost pass");
-}
-
 void startPass(SFrame& frame, SModel& model)
 {
     frame.pass = true;
@@ -318,37 +303,15 @@ void CObservable::trigger() const
     checkCaller(this, nullptr, eTrigger);
     SFrame& frame = push(eTrigger, this);
     SModel& model = modelOf(this);
+    ++model.changes;
     if (model.frozen != 0)
         model.pending = true;
-    else if (!model.loopGuard)
+    else
     {
-        model.nestedPasses = 0;
-        model.owedPass = false;
-        model.inOwedPass = false;
-        model.skipReported = false;
+        if (model.loopGuard)
+            frame.expectedReports.insert(s_loopReport);
         startPass(frame, model);
     }
-    else if (model.inOwedPass)
-    {
-        if (!model.skipReported)
-            frame.expectedReports.insert(s_skipReport);
-        model.skipReported = true;
-    }
-    else if (!model.owedPass)
-    {
-        frame.expectedReports.insert(s_loopReport);
-        if (model.nestedPasses + 1 < CGfxDataObservable::s_maxNestedPasses)
-        {
-            ++model.nestedPasses;
-            startPass(frame, model);
-        }
-        else
-        {
-            model.owedPass = true;
-            outermostPassOf(this).owesPass = true;
-        }
-    }
-    // Otherwise coalesced into the owed pass: nothing now.
     CGfxDataObservable::trigger();
     const SFrame done = pop(eTrigger);
     if (done.pass)
@@ -371,7 +334,8 @@ void CObservable::transferObservers(IGfxDataObservable* target)
         frame.expectedReports.insert(s_guardReport);
     else if (target != nullptr && to != this)
     {
-        modelOf(to);
+        // A busy target refuses each listener, which then stays here.
+        frame.keeps = modelOf(to).listenersGuard;
         frame.walked = this;
         frame.savedListenersGuard = model.listenersGuard;
         model.listenersGuard = true;
@@ -384,7 +348,8 @@ void CObservable::transferObservers(IGfxDataObservable* target)
     {
         SModel& after = modelOf(this);
         after.listenersGuard = done.savedListenersGuard;
-        after.listeners.clear();
+        if (!done.keeps)
+            after.listeners.clear();
     }
 }
 
@@ -593,25 +558,13 @@ void CListener::onDataChanged()
         fail(nameOf(this) + " notified outside every call");
     SFrame& frame = s_frames.back();
     const auto found = frame.notifications.find(this);
-    if (frame.owesPass && found != frame.notifications.end() && found->second == 0)
-    {
-        // Only once the outermost pass's walk has notified every listener may
-        // the owed pass begin, with the same listeners: the set is guarded.
-        bool walked = true;
-        for (const auto& entry : frame.notifications)
-            walked = walked && entry.second == 0;
-        if (walked)
-        {
-            for (auto& entry : frame.notifications)
-                entry.second = 1;
-            frame.owesPass = false;
-            modelOf(frame.observable).inOwedPass = true;
-        }
-    }
     if (found == frame.notifications.end() || found->second == 0)
         fail(std::string(frameName(frame.kind)) + " notified " + nameOf(this) +
              (found == frame.notifications.end() ? " unexpectedly" : " twice"));
     --found->second;
+    // A copy's registrations are its own, made before the model knows it.
+    if (frame.kind != eCopy)
+        s_seen[this][frame.observable] = modelOf(frame.observable).changes;
 
     if (s_quiet || s_actingDepth >= s_maxActingDepth || s_actionsLeft == 0)
         return;
@@ -656,6 +609,14 @@ void checkAtRest()
             fail(model.pending ? "the owed pass was lost" : "a pass is owed that the model lacks");
         if (model.loopGuard || model.listenersGuard)
             fail("the model left a guard raised");
+        if (model.frozen == 0 && !model.pending)
+        {
+            for (IGfxDataObserver* listener : model.listeners)
+            {
+                if (s_seen[listener][&observable] != model.changes)
+                    fail(nameOf(listener) + " has not seen the last change of its observable");
+            }
+        }
 
         s_quiet = true;
         push(eAction, nullptr);
@@ -695,6 +656,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     s_models.clear();
     s_frames.clear();
+    s_seen.clear();
     for (unsigned int k = 0; k < s_observableCount; ++k)
         create(k);
     s_script = SScript{data, size, 0};

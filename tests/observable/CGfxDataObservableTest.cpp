@@ -386,138 +386,427 @@ TEST_F(ObservableFixture, OuterPassStaysGuardedAfterANestedPass)
     EXPECT_EQ(c.calls, 1);
 }
 
-// Listeners that each trigger from every notification: the outermost pass
-// starts at most s_maxNestedPasses nested passes in all, so the storm ends
-// with every pass notifying each listener once. Bound, for k listeners:
-// (s_maxNestedPasses + 1) * k notifications, s_maxNestedPasses loop reports
-// and backtraces, one report for the skipped triggers, and no more than
-// s_maxNestedPasses + 1 notifications on the stack at once. Without the
-// budget two listeners already make 262,142 notifications.
-TEST(ObservableStorm, EveryListenerTriggeringCostsLinearWork)
+// ---- programs that trigger from inside passes ----------------------------
+
+namespace
 {
-    const unsigned int budget = CGfxDataObservable::s_maxNestedPasses;
-    const std::string skipped = "m_nestedPasses < s_maxNestedPasses";
-    for (unsigned int k = 1; k <= 3; ++k)
+
+// Listeners of one observable that remember the value they last saw; the
+// actor (and, in a cascade, the reactor) changes it from its notifications.
+struct SProgramRun
+{
+    ReportRecorder recorder;
+    CGfxDataObservable observable;
+    CProbe before;
+    CProbe actor;
+    CProbe reactor;
+    CProbe after;
+    unsigned int value = 0;
+    unsigned int seen[4] = {};
+    int callsWhileFrozen[4] = {};
+
+    explicit SProgramRun(bool withReactor)
     {
+        CProbe* const order[] = {&before, &actor, &reactor, &after};
+        for (unsigned int i = 0; i < 4; ++i)
+        {
+            if (order[i] == &reactor && !withReactor)
+                continue;
+            observable.registerListener(order[i]);
+            order[i]->calls = 0;
+        }
+        before.action = [this](CProbe&) { note(0); };
+        after.action = [this](CProbe&) { note(3); };
+    }
+
+    void note(unsigned int listener)
+    {
+        seen[listener] = value;
+        callsWhileFrozen[listener] += observable.freezeCount() != 0 ? 1 : 0;
+    }
+    void change(unsigned int to)
+    {
+        value = to;
+        observable.trigger();
+    }
+    std::size_t loopReports() const { return countReports(recorder, "!m_loopGuard"); }
+};
+
+} // namespace
+
+// Every trigger from inside a pass runs its nested pass before it returns,
+// so every listener, before and after the actor in iteration order, sees
+// every change it is notified of and the last one. Past the depth bound a
+// chain goes on as repeated walks of the innermost pass, reported once.
+TEST(ObservablePrograms, EveryChangeReachesEveryListenerAtOnce)
+{
+    enum EProgram
+    {
+        eBurst,       // n changes from the actor's first notification
+        eNestedBurst, // the same from its notification in a nested pass
+        eChain,       // one change from each of the actor's first n notifications
+        eFrozenBurst, // a burst, then freeze() and one more change
+        eFrozenChain, // a chain past the depth whose last link then calls freeze()
+        eCascade      // a burst; the reactor answers each change with one of its own
+    };
+    struct Case
+    {
+        EProgram program;
+        unsigned int n;
+        unsigned int value;      // at the end
+        int calls;               // notifications of each listener
+        std::size_t loopReports; // each with its backtrace
+        unsigned int unreported; // triggers past the depth bound
+    };
+    const unsigned int depth = CGfxDataObservable::s_maxNestedDepth;
+    // clang-format off
+    const Case cases[] = {
+        {eBurst, 1, 1, 2, 1, 0},             {eBurst, 15, 15, 16, 15, 0},
+        {eBurst, 16, 16, 17, 16, 0},         {eBurst, 17, 17, 18, 17, 0},
+        {eBurst, 40, 40, 41, 40, 0},         {eBurst, 200, 200, 201, 200, 0},
+        {eBurst, 1000, 1000, 1001, 1000, 0},
+        {eNestedBurst, 1, 1, 3, 2, 0},       {eNestedBurst, 15, 15, 17, 16, 0},
+        {eNestedBurst, 16, 16, 18, 17, 0},   {eNestedBurst, 17, 17, 19, 18, 0},
+        {eNestedBurst, 40, 40, 42, 41, 0},   {eNestedBurst, 200, 200, 202, 201, 0},
+        {eNestedBurst, 1000, 1000, 1002, 1001, 0},
+        {eChain, 1, 1, 2, 1, 0},             {eChain, 16, 16, 17, 16, 0},
+        {eChain, 17, 17, 18, 17, 0},         {eChain, depth, depth, depth + 1, depth, 0},
+        {eChain, depth + 1, depth + 1, depth + 2, depth, 1},
+        {eChain, 40, 40, 41, depth, 40 - depth},
+        {eChain, 100, 100, 101, depth, 100 - depth},
+        {eFrozenBurst, 20, 21, 22, 20, 0},   {eFrozenBurst, 1000, 1001, 1002, 1000, 0},
+        {eFrozenChain, 40, 40, 41, depth, 40 - depth},
+        {eCascade, 16, 32, 33, 32, 0},       {eCascade, 1000, 2000, 2001, 2000, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "program " << c.program << ", n " << c.n);
+        SProgramRun run(c.program == eCascade);
+        bool busy = false;
+        run.actor.action = [&](CProbe& self) {
+            run.note(1);
+            if (c.program == eChain || c.program == eFrozenChain)
+            {
+                const int call = self.calls; // the nested passes count on
+                if (call <= static_cast<int>(c.n))
+                    run.change(run.value + 1);
+                // Frozen, the walk that last change asked for is owed.
+                if (c.program == eFrozenChain && call == static_cast<int>(c.n))
+                    run.observable.freeze();
+                return;
+            }
+            if (busy)
+                return;
+            if (c.program == eNestedBurst && self.calls == 1)
+            {
+                run.observable.trigger();
+                return;
+            }
+            if (self.calls != (c.program == eNestedBurst ? 2 : 1))
+                return;
+            busy = true;
+            for (unsigned int i = 1; i <= c.n; ++i)
+                run.change(c.program == eCascade ? 2 * i - 1 : i);
+            busy = false;
+            if (c.program == eFrozenBurst)
+            {
+                run.observable.freeze();
+                run.change(c.n + 1);
+            }
+        };
+        unsigned int answered = 0;
+        run.reactor.action = [&](CProbe&) {
+            run.note(2);
+            if (run.value % 2 == 1 && run.value != answered)
+            {
+                answered = run.value;
+                run.change(run.value + 1);
+            }
+        };
+
+        run.observable.trigger();
+        if (c.program == eFrozenBurst || c.program == eFrozenChain)
+        {
+            // Only walks running already went on after the freeze: no pass,
+            // nested or repeated, started.
+            EXPECT_EQ(run.callsWhileFrozen[0] + run.callsWhileFrozen[1], 0);
+            if (c.program == eFrozenBurst)
+            {
+                EXPECT_EQ(run.callsWhileFrozen[3], 1);
+            }
+            EXPECT_EQ(run.seen[0], c.value - 1);
+            EXPECT_TRUE(run.observable.isTriggerPending());
+            run.observable.unfreeze();
+            EXPECT_FALSE(run.observable.isTriggerPending());
+        }
+        EXPECT_EQ(run.value, c.value);
+        const bool present[] = {true, true, c.program == eCascade, true};
+        const CProbe* const probes[] = {&run.before, &run.actor, &run.reactor, &run.after};
+        for (unsigned int i = 0; i < 4; ++i)
+        {
+            if (!present[i])
+                continue;
+            EXPECT_EQ(run.seen[i], c.value) << "listener " << i;
+            EXPECT_EQ(probes[i]->calls, c.calls) << "listener " << i;
+        }
+        EXPECT_EQ(run.loopReports(), c.loopReports);
+        EXPECT_EQ(run.recorder.backtraces.size(), c.loopReports);
+        ASSERT_EQ(run.recorder.reports.size(), c.loopReports + (c.unreported != 0 ? 1 : 0));
+        if (c.unreported != 0)
+        {
+            EXPECT_TRUE(isReport(run.recorder.reports.back(), "m_nestedDepth < s_maxNestedDepth",
+                                 "trigger",
+                                 "loop in observable detected " + std::to_string(c.unreported) +
+                                     " more times past the nesting depth, taken as repeated "
+                                     "walks"));
+        }
+
+        // A quiet trigger afterwards is a plain pass.
+        run.recorder.clear();
+        run.actor.action = nullptr;
+        run.reactor.action = nullptr;
+        const int calls = run.after.calls;
+        run.observable.trigger();
+        EXPECT_TRUE(run.recorder.reports.empty());
+        EXPECT_EQ(run.after.calls, calls + 1);
+    }
+}
+
+// k listeners that each change the value and trigger from every
+// notification: the storm is stopped after s_maxLoopTriggers triggers, with
+// at most s_maxNestedDepth + 1 passes on the stack, s_maxNestedDepth loop
+// reports in full and two lines more; its last pass tells every listener of
+// the last change before it. Without the bounds two listeners never end.
+TEST(ObservableStorm, AnEndlessStormCostsLinearWorkAndEndsWithAPassForAll)
+{
+    const unsigned int depth = CGfxDataObservable::s_maxNestedDepth;
+    const unsigned int triggers = CGfxDataObservable::s_maxLoopTriggers;
+    struct Case
+    {
+        unsigned int listeners;
+        bool frozenAtTheEnd; // a listener freezes once the storm is stopped
+    };
+    const Case cases[] = {{1, false}, {2, false}, {3, false}, {2, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << c.listeners << " listeners, frozen " << c.frozenAtTheEnd);
         ReportRecorder recorder;
         CGfxDataObservable observable;
-        std::deque<CProbe> probes(k);
+        std::deque<CProbe> probes(c.listeners);
         for (CProbe& probe : probes)
             observable.registerListener(&probe);
+        unsigned int value = 0;
+        std::vector<unsigned int> seen(c.listeners);
         unsigned int onStack = 0;
         unsigned int deepest = 0;
+        bool frozenOnce = false;
+        const auto arm = [&](bool storm) {
+            for (unsigned int i = 0; i < c.listeners; ++i)
+            {
+                probes[i].action = [&, i, storm](CProbe&) {
+                    seen[i] = value;
+                    if (!storm)
+                        return;
+                    // Once the storm is reported stopped.
+                    if (c.frozenAtTheEnd && !frozenOnce && recorder.reports.size() > depth)
+                    {
+                        frozenOnce = true;
+                        observable.freeze();
+                    }
+                    deepest = std::max(deepest, ++onStack);
+                    ++value;
+                    observable.trigger();
+                    --onStack;
+                };
+            }
+        };
         for (CProbe& probe : probes)
-        {
             probe.calls = 0;
-            probe.action = [&](CProbe&) {
-                deepest = std::max(deepest, ++onStack);
-                observable.trigger();
-                --onStack;
-            };
-        }
+        arm(true);
 
-        // Twice: the second outermost pass gets a budget of its own.
+        std::vector<int> firstStorm;
         for (unsigned int round = 1; round <= 2; ++round)
         {
+            SCOPED_TRACE(round);
             recorder.clear();
-            observable.trigger();
-            int notifications = 0;
+            frozenOnce = false;
+            std::vector<int> callsBefore;
             for (const CProbe& probe : probes)
+                callsBefore.push_back(probe.calls);
+            observable.trigger();
+            if (c.frozenAtTheEnd)
             {
-                EXPECT_EQ(probe.calls, static_cast<int>((budget + 1) * round)) << k;
-                notifications += probe.calls;
-            }
-            EXPECT_LE(notifications, static_cast<int>((budget + 1) * k * round)) << k;
-            EXPECT_LE(deepest, budget + 1) << k;
-            EXPECT_EQ(countReports(recorder, "!m_loopGuard"), budget) << k;
-            EXPECT_EQ(recorder.backtraces.size(), budget) << k;
-            ASSERT_EQ(countReports(recorder, skipped), 1u) << k;
-            EXPECT_EQ(recorder.reports.size(), budget + 1) << k;
-            for (const hmiplatform::AssertReport& r : recorder.reports)
-            {
-                if (r.expression == skipped)
+                // The last pass is owed to the unfreeze, and runs there once.
+                EXPECT_TRUE(observable.isTriggerPending());
+                std::vector<int> callsFrozen;
+                for (const CProbe& probe : probes)
+                    callsFrozen.push_back(probe.calls);
+                arm(false);
+                observable.unfreeze();
+                EXPECT_FALSE(observable.isTriggerPending());
+                for (unsigned int i = 0; i < c.listeners; ++i)
                 {
-                    EXPECT_TRUE(isReport(r, skipped, "trigger",
-                                         "too many nested notification passes: further "
-                                         "triggers skipped"));
+                    EXPECT_EQ(probes[i].calls, callsFrozen[i] + 1) << "listener " << i;
+                    EXPECT_EQ(seen[i], value) << "listener " << i;
                 }
+                arm(true);
             }
+            else
+            {
+                // The last pass: each listener once, in order, after the
+                // last change made before it.
+                for (unsigned int i = 0; i < c.listeners; ++i)
+                    EXPECT_EQ(seen[i], value - c.listeners + i) << "listener " << i;
+            }
+            std::vector<int> calls;
+            for (unsigned int i = 0; i < c.listeners; ++i)
+            {
+                calls.push_back(probes[i].calls - callsBefore[i]);
+                EXPECT_LE(calls.back(), static_cast<int>(triggers + 2)) << "listener " << i;
+            }
+            if (round == 1)
+                firstStorm = calls;
+            else
+                EXPECT_EQ(calls, firstStorm); // the next storm costs the same
+            EXPECT_EQ(deepest, depth + 1);
+            EXPECT_EQ(countReports(recorder, "!m_loopGuard"), depth);
+            EXPECT_EQ(recorder.backtraces.size(), depth);
+            ASSERT_EQ(recorder.reports.size(), depth + 2);
+            EXPECT_LE(recorder.reports.size() + recorder.backtraces.size(), 256u);
+            EXPECT_TRUE(isReport(recorder.reports[depth], "m_loopTriggers < s_maxLoopTriggers",
+                                 "trigger",
+                                 "too many nested notification passes: storm stopped, one last "
+                                 "pass follows"));
+            EXPECT_TRUE(isReport(recorder.reports[depth + 1], "m_nestedDepth < s_maxNestedDepth",
+                                 "trigger",
+                                 "loop in observable detected " + std::to_string(triggers - depth) +
+                                     " more times past the nesting depth, taken as repeated "
+                                     "walks"));
         }
 
-        // Afterwards the observable is as before.
+        // A quiet trigger afterwards is a plain pass.
         recorder.clear();
         for (CProbe& probe : probes)
         {
             probe.action = nullptr;
             probe.calls = 0;
         }
-        CProbe late;
-        observable.registerListener(&late);
         observable.trigger();
-        EXPECT_TRUE(recorder.reports.empty()) << k;
-        EXPECT_EQ(probes.front().calls, 1) << k;
-        EXPECT_EQ(late.calls, 2) << k;
+        EXPECT_TRUE(recorder.reports.empty());
+        for (const CProbe& probe : probes)
+            EXPECT_EQ(probe.calls, 1);
     }
 }
 
-// A finite burst: the writer, on its outermost notification, changes the
-// value n times with a trigger after each; its nested notifications change
-// nothing. Whatever n, the budget must not lose the last change: every
-// listener, before and after the writer in iteration order, is notified after
-// it. Only the storm report tells of skipped triggers, and a finite burst
-// skips none.
-TEST(ObservableStorm, FiniteBurstIsFollowedByAPassForEveryListener)
+// A listener that registers from its own registration notification, which
+// runs unguarded: nested registration notifications stop one short of the
+// depth bound (kept for a pass started from the innermost one), where the
+// registration is made and notifies nobody, with a report.
+TEST(ObservableRegistration, ReRegistrationFromItsNotificationIsBounded)
 {
-    const unsigned int budget = CGfxDataObservable::s_maxNestedPasses;
-    for (const unsigned int n : {1u, 16u, 17u, 40u, 200u})
+    const int bound = CGfxDataObservable::s_maxNestedDepth - 1;
+    struct Case
     {
+        int reRegistrations; // -1: from every notification
+        int calls;
+        std::size_t reports;
+    };
+    const Case cases[] = {
+        {0, 1, 0}, {5, 6, 0}, {bound - 1, bound, 0}, {bound, bound, 1}, {-1, bound, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reRegistrations);
         ReportRecorder recorder;
         CGfxDataObservable observable;
-        CProbe before;
-        CProbe writer;
-        CProbe after;
-        observable.registerListener(&before);
-        observable.registerListener(&writer);
-        observable.registerListener(&after);
-        ASSERT_EQ(listenersOf(observable),
-                  (std::vector<IGfxDataObserver*>{&before, &writer, &after}));
-
-        unsigned int value = 0;
-        unsigned int seenBefore = 0;
-        unsigned int seenAfter = 0;
-        unsigned int seenWriter = 0;
-        before.action = [&](CProbe&) { seenBefore = value; };
-        after.action = [&](CProbe&) { seenAfter = value; };
-        writer.calls = 0;
-        after.calls = 0;
-        writer.action = [&](CProbe& self) {
-            seenWriter = value;
-            if (self.calls != 1)
-                return;
-            for (unsigned int i = 1; i <= n; ++i)
-            {
-                value = i;
-                observable.trigger();
-            }
+        CProbe other;
+        observable.registerListener(&other);
+        CProbe self;
+        self.action = [&](CProbe& probe) {
+            if (c.reRegistrations < 0 || probe.calls <= c.reRegistrations)
+                observable.registerListener(&probe);
         };
-        observable.trigger();
-        EXPECT_EQ(seenBefore, n) << n;
-        EXPECT_EQ(seenWriter, n) << n;
-        EXPECT_EQ(seenAfter, n) << n;
-        EXPECT_EQ(countReports(recorder, "!m_loopGuard"), std::min(n, budget)) << n;
-        EXPECT_EQ(recorder.backtraces.size(), std::min(n, budget)) << n;
-        EXPECT_EQ(recorder.reports.size(), std::min(n, budget)) << n;
-        // The outermost pass, the nested passes run at once, and the one that
-        // coalesced the rest.
-        EXPECT_EQ(after.calls, static_cast<int>(1 + std::min(n, budget))) << n;
+        observable.registerListener(&self);
+        EXPECT_EQ(self.calls, c.calls);
+        EXPECT_EQ(other.calls, 1);
+        ASSERT_EQ(recorder.reports.size(), c.reports);
+        if (c.reports != 0)
+        {
+            EXPECT_TRUE(isReport(recorder.reports[0], "m_nestedDepth + 1 < s_maxNestedDepth",
+                                 "registerListener",
+                                 "registration notifications nested too deep: registered, not "
+                                 "notified"));
+        }
+        EXPECT_EQ(observable.listeners().count(), 2u);
 
-        // A quiet trigger afterwards is a plain pass.
+        // Afterwards a registration notifies at once again.
         recorder.clear();
-        writer.action = nullptr;
-        after.calls = 0;
-        observable.trigger();
-        EXPECT_TRUE(recorder.reports.empty()) << n;
-        EXPECT_EQ(after.calls, 1) << n;
+        self.action = nullptr;
+        observable.registerListener(&self);
+        EXPECT_EQ(self.calls, c.calls + 1);
+        EXPECT_TRUE(recorder.reports.empty());
+    }
+}
+
+// From a notification of a busy target, a transfer into it is refused by the
+// target, listener by listener, with its guard report: the listeners stay
+// with the source instead of being lost.
+TEST(ObservableWalks, TransferIntoABusyTargetKeepsTheListeners)
+{
+    enum EBusy
+    {
+        eInAPass, // the target runs a pass
+        eInACopy  // the target is the source of a copy being made
+    };
+    struct Case
+    {
+        EBusy busy;
+        unsigned int size;
+    };
+    const Case cases[] = {
+        {eInAPass, 1}, {eInAPass, 5}, {eInAPass, 130}, {eInACopy, 1}, {eInACopy, 70}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "busy " << c.busy << ", " << c.size << " listeners");
+        ReportRecorder recorder;
+        CGfxDataObservable source;
+        CGfxDataObservable target;
+        std::deque<CProbe> moving(c.size);
+        for (CProbe& p : moving)
+            source.registerListener(&p);
+        const std::vector<IGfxDataObserver*> held = sortedListenersOf(source);
+        CProbe mover;
+        target.registerListener(&mover);
+        bool moved = false;
+        mover.action = [&](CProbe&) {
+            if (moved)
+                return;
+            moved = true;
+            source.transferObservers(&target);
+        };
+        for (CProbe& p : moving)
+            p.calls = 0;
+        recorder.clear();
+        if (c.busy == eInAPass)
+            target.trigger();
+        else
+            const CGfxDataObservable copy(target);
+        EXPECT_TRUE(moved);
+        ASSERT_EQ(recorder.reports.size(), c.size);
+        for (const hmiplatform::AssertReport& r : recorder.reports)
+            EXPECT_TRUE(isGuardReport(r, "registerListener"));
+        EXPECT_EQ(sortedListenersOf(source), held);
+        EXPECT_EQ(listenersOf(target), std::vector<IGfxDataObserver*>{&mover});
+        for (const CProbe& p : moving)
+            EXPECT_EQ(p.calls, 0);
+
+        // Once the target is at rest the transfer goes through.
+        recorder.clear();
+        source.transferObservers(&target);
+        EXPECT_TRUE(recorder.reports.empty());
+        EXPECT_EQ(source.listeners().count(), 0u);
+        EXPECT_EQ(target.listeners().count(), c.size + 1);
     }
 }
 

@@ -2,56 +2,33 @@
 
 #include "HmiDiagnostics.h"
 
-#include <atomic>
 #include <limits>
 
 namespace
 {
 
-// The last pass of an outermost pass's budget, counted in m_nestedPasses:
-// below it, the nested passes run so far; at it, that last pass is owed; one
-// above, it is running; two above, a trigger from inside it was skipped and
-// reported.
-constexpr UInt8 s_owedPass = CGfxDataObservable::s_maxNestedPasses;
-static_assert(s_owedPass >= 1 && s_owedPass <= std::numeric_limits<UInt8>::max() - 2,
-              "the budget needs its owed pass, and the two states after it must fit");
+// The count of loop triggers once the outermost pass is stopped as a storm.
+constexpr UInt16 s_stormStopped = CGfxDataObservable::s_maxLoopTriggers + 1;
+static_assert(s_stormStopped > CGfxDataObservable::s_maxLoopTriggers, "the stop must fit");
+static_assert(CGfxDataObservable::s_maxNestedDepth >= 15 &&
+                  CGfxDataObservable::s_maxNestedDepth <= 31,
+              "16 to 32 passes on the stack, as many as the depth's five bits hold");
+
+// Whether a pass `depth` deep takes the triggers from inside it as walks of
+// its own instead of nested passes.
+constexpr bool atNestingBound(unsigned int depth)
+{
+    return depth >= CGfxDataObservable::s_maxNestedDepth;
+}
+
+// What every pass does with each listener.
+constexpr auto s_notify = [](IGfxDataObserver* listener) { listener->onDataChanged(); };
 
 void reportLoop()
 {
     HmiAssertComment("!m_loopGuard", __FILE__, __LINE__, "trigger", false,
                      "loop in observable detected", 0);
     dumpBacktrace("ASSERTION FAILED: !m_loopGuard");
-}
-
-// Whether a trigger from inside a pass runs its nested pass now. The budget
-// counts every nested pass started below one outermost pass, not only the
-// depth: k listeners that each trigger from every notification would
-// otherwise run about k^17 passes. All but the last pass of the budget run at
-// once; every trigger after them is coalesced into the last one, which the
-// outermost pass runs when its own walk ends, so a finite burst of triggers
-// is always followed by a pass. A trigger from inside that last pass comes
-// from a storm that does not settle: it is skipped, with one report for all.
-bool startNestedPass(UInt8& nestedPasses)
-{
-    if (nestedPasses + 1 < s_owedPass)
-    {
-        ++nestedPasses;
-        reportLoop();
-        return true;
-    }
-    if (nestedPasses + 1 == s_owedPass)
-    {
-        // Reported here, where the backtrace shows who triggered.
-        nestedPasses = s_owedPass;
-        reportLoop();
-    }
-    else if (nestedPasses == s_owedPass + 1)
-    {
-        nestedPasses = s_owedPass + 2;
-        HmiAssertComment("m_nestedPasses < s_maxNestedPasses", __FILE__, __LINE__, "trigger", false,
-                         "too many nested notification passes: further triggers skipped", 0);
-    }
-    return false;
 }
 
 } // namespace
@@ -74,10 +51,15 @@ public:
         m_observable.m_loopGuard = true;
         m_observable.m_listenersGuard = true;
     }
+    // The outermost pass leaves the count of loop triggers at 0 for the next
+    // one, also when an exception ends it. Tested first: after a pass that
+    // found it 0 the compiler drops the store.
     ~CPassScope()
     {
         m_observable.m_loopGuard = m_loopGuard;
         m_observable.m_listenersGuard = m_listenersGuard;
+        if (!m_loopGuard && m_observable.m_loopTriggers != 0)
+            m_observable.m_loopTriggers = 0;
     }
     CPassScope(const CPassScope&) = delete;
     CPassScope& operator=(const CPassScope&) = delete;
@@ -107,13 +89,33 @@ private:
     const bool m_listenersGuard;
 };
 
+// One more notification of the observable nested for the length of its
+// scope; the depth it found is put back, also when an exception unwinds.
+class CGfxDataObservable::CDepthScope
+{
+public:
+    explicit CDepthScope(const CGfxDataObservable& observable) noexcept
+        : m_observable(observable), m_depth(observable.m_nestedDepth)
+    {
+        m_observable.m_nestedDepth = m_depth + 1;
+    }
+    ~CDepthScope() { m_observable.m_nestedDepth = m_depth; }
+    CDepthScope(const CDepthScope&) = delete;
+    CDepthScope& operator=(const CDepthScope&) = delete;
+
+private:
+    const CGfxDataObservable& m_observable;
+    const UInt8 m_depth;
+};
+
 CGfxDataObservable::CGfxDataObservable()
     : m_listeners(),
       m_frozen(0),
       m_loopGuard(false),
       m_listenersGuard(false),
       m_triggerPending(false),
-      m_nestedPasses(0)
+      m_nestedDepth(0),
+      m_loopTriggers(0)
 {
 }
 
@@ -126,7 +128,8 @@ CGfxDataObservable::CGfxDataObservable(const CGfxDataObservable& other)
       m_loopGuard(false),
       m_listenersGuard(false),
       m_triggerPending(false),
-      m_nestedPasses(0)
+      m_nestedDepth(0),
+      m_loopTriggers(0)
 {
     const CWalkScope walk(other);
     for (TObserverSet::const_iterator it = other.m_listeners.begin(); it != other.m_listeners.end();
@@ -179,6 +182,16 @@ void CGfxDataObservable::registerListener(IGfxDataObserver* listener)
         m_triggerPending = true;
         return;
     }
+    // One level is kept for a pass started from the innermost registration
+    // notification: its nested passes need it.
+    if (m_nestedDepth + 1 >= s_maxNestedDepth)
+    {
+        HmiAssertComment("m_nestedDepth + 1 < s_maxNestedDepth", __FILE__, __LINE__,
+                         "registerListener", false,
+                         "registration notifications nested too deep: registered, not notified", 0);
+        return;
+    }
+    const CDepthScope depth(*this);
     listener->onDataChanged();
 }
 
@@ -203,38 +216,92 @@ void CGfxDataObservable::trigger() const
         m_triggerPending = true;
         return;
     }
-    // The guards keep the set unchanged for the whole pass, nested passes
-    // included, so it is walked in one loop over its storage; the set's
-    // walk skips the empty slots of a hash table, so every call reaches a
-    // listener.
-    const auto notify = [](IGfxDataObserver* listener) { listener->onDataChanged(); };
     if (m_loopGuard)
     {
-        if (startNestedPass(m_nestedPasses))
+        if (m_loopTriggers >= s_maxLoopTriggers)
         {
-            const CPassScope pass(*this, true);
-            m_listeners.forEach(notify);
+            // The storm's triggers from here on are coalesced into the last
+            // pass that the outermost pass runs.
+            if (m_loopTriggers == s_maxLoopTriggers)
+            {
+                m_loopTriggers = s_stormStopped;
+                HmiAssertComment("m_loopTriggers < s_maxLoopTriggers", __FILE__, __LINE__,
+                                 "trigger", false,
+                                 "too many nested notification passes: storm stopped, one last "
+                                 "pass follows",
+                                 0);
+            }
+            return;
+        }
+        ++m_loopTriggers;
+        // At the depth bound the innermost pass sees the count rise and walks
+        // again.
+        if (!atNestingBound(m_nestedDepth))
+        {
+            reportLoop();
+            runNestedPass();
         }
         return;
     }
 
     // The outermost pass, on a path of its own: the loop guard it puts back
-    // is known, and the owed pass's test is all that the budget costs it.
-    // The fence keeps the compiler from merging the fresh budget's store
-    // with the guards' into one wider store after a wider load: that load,
-    // right after the last pass's narrower store to the guards, cannot take
-    // its data from the store and waits for it (a third more time for a
-    // pass to one listener on x86-64). It emits no instruction.
+    // is known, and the storm's test is all that the bounds cost it (the
+    // count is 0 at its start, and the store of 0 at its end is known to be
+    // needed only after the test failed).
     const CPassScope pass(*this, false);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    m_nestedPasses = 0;
-    m_listeners.forEach(notify);
-    if (m_nestedPasses == s_owedPass)
+    // The guards keep the set unchanged for the whole pass, nested passes
+    // included, so it is walked in one loop over its storage; the set's
+    // walk skips the empty slots of a hash table, so every call reaches a
+    // listener.
+    m_listeners.forEach(s_notify);
+    if (m_loopTriggers != 0)
+        finishStorm();
+}
+
+void CGfxDataObservable::runNestedPass() const
+{
+    const CPassScope pass(*this, true);
+    const CDepthScope depth(*this);
+    unsigned int unreported = 0;
+    for (;;)
     {
-        // Still a nested pass: the guards stay raised, the budget spent.
-        m_nestedPasses = s_owedPass + 1;
-        m_listeners.forEach(notify);
+        const UInt16 before = m_loopTriggers;
+        m_listeners.forEach(s_notify);
+        // Only the pass at the depth bound takes triggers as walks of its own.
+        if (!atNestingBound(m_nestedDepth) || m_loopTriggers == before)
+            break;
+        const bool stopped = m_loopTriggers == s_stormStopped;
+        unreported += (stopped ? s_maxLoopTriggers : m_loopTriggers) - before;
+        if (stopped)
+            break;
+        if (m_frozen != 0)
+        {
+            m_triggerPending = true;
+            break;
+        }
     }
+    if (unreported != 0)
+    {
+        HmiAssertComment("m_nestedDepth < s_maxNestedDepth", __FILE__, __LINE__, "trigger", false,
+                         "loop in observable detected %u more times past the nesting depth, "
+                         "taken as repeated walks",
+                         unreported, 0);
+    }
+}
+
+// After the outermost pass's walk, its guards still raised: a stopped storm
+// ends with one last pass, and triggers from inside it find the storm
+// stopped and are left out.
+void CGfxDataObservable::finishStorm() const
+{
+    if (m_loopTriggers != s_stormStopped)
+        return;
+    if (m_frozen != 0)
+    {
+        m_triggerPending = true;
+        return;
+    }
+    m_listeners.forEach(s_notify);
 }
 
 void CGfxDataObservable::transferObservers(IGfxDataObservable* target)
@@ -248,6 +315,11 @@ void CGfxDataObservable::transferObservers(IGfxDataObservable* target)
     if (target == nullptr || m_listenersGuard || target == this)
         return;
 
+    // A target of this class that is busy refuses every listener with its
+    // guard report: they stay here rather than be lost. Another kind of
+    // target is trusted to have taken them.
+    const CGfxDataObservable* const known = dynamic_cast<const CGfxDataObservable*>(target);
+    const bool refused = known != nullptr && known->m_listenersGuard;
     {
         const CWalkScope walk(*this);
         for (TObserverSet::const_iterator it = m_listeners.begin(); it != m_listeners.end();
@@ -256,7 +328,8 @@ void CGfxDataObservable::transferObservers(IGfxDataObservable* target)
             target->registerListener(*it);
         }
     }
-    m_listeners.clear();
+    if (!refused)
+        m_listeners.clear();
 }
 
 void CGfxDataObservable::freeze()

@@ -20,25 +20,36 @@
 //   transferObservers, operator= (as target) nothing changes
 //   trigger()                               frozen: owes a pass only; else a
 //                                           loop report and backtrace, then a
-//                                           nested pass over all listeners
+//                                           nested pass over all listeners,
+//                                           before trigger() returns
 //   freeze(), unfreeze()                    allowed; an unfreeze() that runs an
 //                                           owed pass is a nested trigger()
 //   copy or assignment from this one        allowed: the source is only read
-// NOTE: one outermost pass may start at most s_maxNestedPasses nested passes
-// in all, however they nest. All but the last run at once, each with a loop
-// report and a backtrace. Once they are spent, every further trigger inside
-// the outermost pass is coalesced into the last one (one loop report and
-// backtrace, at the first such trigger), which runs once when the outermost
-// pass's own walk ends, still as a nested pass: so however long a finite
-// burst of triggers is, every listener is notified after its last trigger. A
-// trigger from inside that last pass belongs to a storm that never settles:
-// it is skipped, with one report for all of them. A bound on the depth alone
-// would still let k listeners that each trigger from every notification run
-// about k^17 passes; with the budget such a storm costs at most
-// (s_maxNestedPasses + 1) notifications per listener, s_maxNestedPasses loop
-// reports and one skip report, and never stacks more than s_maxNestedPasses
-// passes, the outermost included. After a nested pass the guards of the
-// outer pass stay raised until it ends.
+// After a nested pass the guards of the outer pass stay raised until it ends.
+// NOTE: only runaway work is bounded, by two counts that finite programs do
+// not reach:
+// - Depth: at most s_maxNestedDepth notifications of this observable nest
+//   (nested passes and registration notifications), so at most
+//   s_maxNestedDepth + 1 passes stand on the stack. A trigger from inside the
+//   innermost pass allowed there runs no pass of its own: that pass walks the
+//   set once more when its walk ends (coalescing the triggers of one walk),
+//   so a chain longer than the depth still settles and reaches every
+//   listener. Those triggers get no report each: the pass reports once, when
+//   it ends, how many it took. Registration notifications nest one level
+//   less, kept for a pass started from the innermost of them; a registration
+//   past that registers and notifies nobody, with a report.
+// - Total: one outermost pass takes at most s_maxLoopTriggers triggers from
+//   inside its passes, however they nest. The next one is reported as a
+//   storm and stops it: no further nested pass or walk starts, and when the
+//   outermost pass's walk ends it runs one last pass, so every listener hears
+//   of the storm's last change; triggers from inside that last pass are left
+//   out. Listeners that each trigger from every notification thus cost at
+//   most s_maxLoopTriggers + 2 notifications each (s_maxLoopTriggers + 1 +
+//   (s_maxNestedDepth + 2) k in all for k of them), s_maxNestedDepth loop
+//   reports and backtraces and two more report lines, and the next storm
+//   costs the same.
+// A pass does not start while frozen, nested, repeated or last alike: what it
+// owes is left to the outermost unfreeze(), as for any trigger while frozen.
 //
 // The copy constructor, operator= and transferObservers notify while they walk
 // a listener set (the source's, or this one's for a transfer). NOTE: unlike a
@@ -70,9 +81,13 @@ class RAVELIN_API CGfxDataObservable : public IGfxDataObservable
 public:
     typedef THmiInlineListenerSet<IGfxDataObserver*, 4, 128> TObserverSet;
 
-    // Nested passes that one outermost pass may start, at any depth; the
-    // last of them is the one that coalesces the triggers after the others.
-    static constexpr UInt8 s_maxNestedPasses = 16;
+    // Notifications of this observable that may nest (nested passes and
+    // registration notifications); passes on the stack, the outermost
+    // included, are at most one more.
+    static constexpr UInt8 s_maxNestedDepth = 31;
+    // Triggers from inside the passes of one outermost pass before it is
+    // stopped as a storm.
+    static constexpr UInt16 s_maxLoopTriggers = 4000;
 
     CGfxDataObservable();
     // Registers each listener of `other`, notifying each once; starts
@@ -96,6 +111,9 @@ public:
     void trigger() const override;
     // Registers every listener with `target` (null is ignored), then empties
     // this set without notifying. Transferring to itself changes nothing.
+    // NOTE: a CGfxDataObservable target whose listener guard is raised (the
+    // transfer comes from inside its notification) refuses each with its
+    // guard report, and they stay here instead of being lost.
     void transferObservers(IGfxDataObservable* target) override;
     void freeze() override;
     // At 0 with a pass owed, clears the debt and calls trigger().
@@ -109,16 +127,22 @@ public:
 private:
     class CPassScope;
     class CWalkScope;
+    class CDepthScope;
+
+    void runNestedPass() const;
+    void finishStorm() const;
 
     TObserverSet m_listeners;
     Int8 m_frozen;
     mutable bool m_loopGuard : 1;
     mutable bool m_listenersGuard : 1;
     mutable bool m_triggerPending : 1;
-    // The running outermost pass's budget: the nested passes started so far,
-    // then whether the last one is owed, running, or has skipped a trigger
-    // (s_maxNestedPasses and the two values above it).
-    mutable UInt8 m_nestedPasses;
+    // Nested passes and registration notifications of this observable that
+    // are running now; it shares the flags' byte.
+    mutable UInt8 m_nestedDepth : 5;
+    // The running outermost pass's triggers from inside its passes; one more
+    // than s_maxLoopTriggers once it is stopped as a storm.
+    mutable UInt16 m_loopTriggers;
 };
 
 #endif
