@@ -33,10 +33,10 @@ set(RAVELIN_FUZZ_LIBRARIES_fuzz_text_readers ravelin_fuzz_reference)
 # library's state:
 #   ravelin_fuzz_reference  with the reference design's table;
 #   ravelin_fuzz_registry   with the small table of fuzz/design/, whose every
-#                           entry the registry target reads back.
-# and, where the tests have not made it, the tests' countdown allocator, which
-# replaces the global operator new in the targets that link it (those whose
-# input chooses an allocation to fail).
+#                           entry the registry target reads back;
+# and, unless the tests' build has made it, the tests' countdown allocator
+# ravelin_failing_allocator, which replaces the global operator new in the
+# targets whose input chooses an allocation to fail.
 function(ravelin_fuzz_add_libraries)
     if(NOT TARGET ravelin_failing_allocator)
         set(support "${RAVELIN_FUZZ_SOURCE_DIR}/../tests/support")
