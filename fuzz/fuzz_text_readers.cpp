@@ -17,10 +17,10 @@
 // - a vector, matrix or box: the token and the inner tokens a plain scan
 //   finds, and in each the components, plain decimal numbers (an optional
 //   sign, up to nine digits, optionally '.' and up to nine more) separated by
-//   white space: a bracket, or the token's end, where a number is due fails
-//   the read, and what the target then holds follows the documented rule of
-//   each reader; a read that gets every component stores exactly their
-//   values. A component of another spelling is left to the implementation.
+//   white space: a bracket, the token's end or a character no number holds
+//   (a comma, say) where a number is due fails the read, and what the target then holds follows the
+//   documented rule of each reader; a read that gets every component stores exactly their values. A
+//   component of another spelling is left to the implementation.
 // Only failbit and the target are checked on a refused read, never eofbit.
 //
 // Every reader also runs on the same text
@@ -326,6 +326,15 @@ bool plainNumber(const std::string& word)
     return i == word.size();
 }
 
+// A character that some spelling of a number may hold (hex floats and the
+// names of infinity and NaN included); any other ends a number, and where a
+// number is due, no extraction takes it.
+bool numberCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' ||
+           c == '-' || c == '.';
+}
+
 // One vector token read from `from`, as modelled: eRefused with `failedAt`
 // the component where a bracket or the token's end stood (-1: no token),
 // eAccepted with `next` just past the token, or eOpen.
@@ -352,14 +361,14 @@ SVectorModel vectorModel(const std::string& text, std::size_t from, int componen
     {
         while (i < token.end && isSpace(text[i]))
             ++i;
-        if (i == token.end || text[i] == '[')
+        if (i == token.end || text[i] == '[' || !numberCharacter(text[i]))
         {
             model.outcome = eRefused;
             model.failedAt = c;
             return model;
         }
         std::size_t j = i;
-        while (j < token.end && !isSpace(text[j]) && text[j] != '[' && text[j] != ']')
+        while (j < token.end && numberCharacter(text[j]))
             ++j;
         const std::string word = text.substr(i, j - i);
         if (!plainNumber(word))
