@@ -628,13 +628,11 @@ void step(SInput& in, CGfxIdentifierRegistry& registry, SModel& model)
     // call made again must answer as if the failed one had never been.
     const std::string name = chooseName(in, model);
     const long failAt = op >= 192 ? (op / 6) % 8 + 1 : 0;
-    if (failAt != 0 && !nameCall(op % 6, registry, model, name, failAt))
+    if (!nameCall(op % 6, registry, model, name, failAt))
     {
         checkRegistry(registry, model, true);
         nameCall(op % 6, registry, model, name, 0);
     }
-    else if (failAt == 0)
-        nameCall(op % 6, registry, model, name, 0);
 }
 
 } // namespace
