@@ -381,11 +381,11 @@ SVectorModel vectorModel(const std::string& text, std::size_t from, int componen
     return model;
 }
 
-// A read of `columns` vector tokens of `rows` components from `entry`, the
-// first of them searched inside an outer token when `outer`. `expected`
-// comes in with what an untouched component holds; the components the model
-// knows then hold their values, and `known` says which. The outer token's
-// own scan is the caller's.
+// A read of `columns` vector tokens of `rows` components, the first searched
+// from `from` (just inside a matrix's or box's outer token, which the caller
+// has found), each next one from just past the one before. `expected` comes
+// in with what an untouched component holds; the components the model knows
+// then hold their values, and `known` says which.
 EModelled readModel(const std::string& text, std::size_t from, int columns, int rows,
                     float* expected, bool* known)
 {
