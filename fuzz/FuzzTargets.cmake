@@ -24,17 +24,26 @@ set(RAVELIN_FUZZ_TARGETS
 # What each target links.
 set(RAVELIN_FUZZ_LIBRARIES_fuzz_design_parser ${RAVELIN_FUZZ_DESIGN_PARSER})
 set(RAVELIN_FUZZ_LIBRARIES_fuzz_geometry ravelin_fuzz_reference)
-set(RAVELIN_FUZZ_LIBRARIES_fuzz_listener_set ravelin_fuzz_reference)
+set(RAVELIN_FUZZ_LIBRARIES_fuzz_listener_set ravelin_fuzz_reference ravelin_failing_allocator)
 set(RAVELIN_FUZZ_LIBRARIES_fuzz_observable ravelin_fuzz_reference)
-set(RAVELIN_FUZZ_LIBRARIES_fuzz_registry ravelin_fuzz_registry)
+set(RAVELIN_FUZZ_LIBRARIES_fuzz_registry ravelin_fuzz_registry ravelin_failing_allocator)
 set(RAVELIN_FUZZ_LIBRARIES_fuzz_text_readers ravelin_fuzz_reference)
 
 # Static variants of the library, so that each binary holds one copy of the
 # library's state:
 #   ravelin_fuzz_reference  with the reference design's table;
 #   ravelin_fuzz_registry   with the small table of fuzz/design/, whose every
-#                           entry the registry target reads back.
+#                           entry the registry target reads back;
+# and, unless the tests' build has made it, the tests' countdown allocator
+# ravelin_failing_allocator, which replaces the global operator new in the
+# targets whose input chooses an allocation to fail.
 function(ravelin_fuzz_add_libraries)
+    if(NOT TARGET ravelin_failing_allocator)
+        set(support "${RAVELIN_FUZZ_SOURCE_DIR}/../tests/support")
+        add_library(ravelin_failing_allocator STATIC "${support}/FailingAllocator.cpp")
+        target_include_directories(ravelin_failing_allocator PUBLIC "${support}")
+        ravelin_set_warnings(ravelin_failing_allocator)
+    endif()
     ravelin_generate_id_table(reference_source NAME FuzzReferenceTable DESIGN_FILES ${ARGN})
     ravelin_add_library_variant(ravelin_fuzz_reference STATIC "${reference_source}")
     ravelin_generate_id_table(registry_source NAME FuzzRegistryTable DESIGN_FILES

@@ -1,7 +1,9 @@
 // The identifier registry under arbitrary sequences of getIdForName,
 // getOrCreateId, getOrCreateRegisteredName, registerName and
-// getRegisteredName, on registries of four types built over the small table
-// of fuzz/design/, checked against a std::map model after every call.
+// getRegisteredName and findRegisteredName, on registries of four types
+// built over the small table of fuzz/design/, and getInstance of every value
+// the type enumeration can hold, checked against a std::map model after every
+// call.
 //
 // The model learns the static names from the table itself, with its own
 // reading of the entry rule (longer than the prefix, the prefix, then '_'),
@@ -16,10 +18,18 @@
 // with their prefix), from the input's bytes (high bytes included), as case
 // variants and prefixes of known names, and the empty name. Each is passed in
 // a buffer that is overwritten after the call, so a registry that kept the
-// caller's pointer instead of a copy is caught.
+// caller's pointer instead of a copy is caught. Ids come from the model,
+// from the input (any 32-bit value) and from the edges of the ranges.
+//
+// The input may make a chosen allocation fail (the tests' countdown allocator
+// replaces operator new in this binary): a construction that throws keeps
+// nothing, and getInstance builds the registry at the next call; a name call
+// that throws stores nothing and hands out no id, which the same call made
+// again right after shows.
 #include "ravelin/CGfxIdentifierRegistry.h"
 #include "ravelin/GfxIdentifiers.h"
 
+#include "FailingAllocator.h"
 #include "HmiPlatformSeam.h"
 
 #include <cstddef>
@@ -29,6 +39,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +58,10 @@ const char* const s_prefixes[] = {"eGfxIdWidget", "eGfxIdWidgetType", "eGfxIdPar
 constexpr unsigned int s_registryCount = sizeof(s_prefixes) / sizeof(s_prefixes[0]);
 
 std::size_t s_step = 0;
+
+const char* const s_callNames[] = {"getIdForName", "getOrCreateId", "getOrCreateRegisteredName",
+                                   "registerName"};
+tagZRK_ScopeEntry* s_dynamicIdScope = nullptr;
 
 [[noreturn]] void fail(const std::string& what)
 {
@@ -271,73 +286,35 @@ const char* storeNew(SModel& model, const std::string& name, const char* stored)
     return stored;
 }
 
-void step(SInput& in, CGfxIdentifierRegistry& registry, SModel& model)
+// The registry's call alone with its `failAt`-th allocation failing (none
+// for 0): the model's own work must not take part in the countdown.
+template <typename Call>
+auto armed(long failAt, Call call)
 {
-    const std::uint8_t op = in.byte();
-    if (op % 6 == 4)
+    failing_allocator::failAfter(failAt);
+    try
     {
-        // getRegisteredName of a known id, the next dynamic one, 0, the
-        // invalid id or any 32-bit value.
-        const std::uint8_t kind = in.byte();
-        unsigned int id = 0;
-        switch (kind % 5)
-        {
-        case 0:
-            if (!model.ids.empty())
-            {
-                auto it = model.ids.begin();
-                std::advance(it, in.byte() % model.ids.size());
-                id = it->first;
-            }
-            break;
-        case 1:
-            id = model.nextDynamicId;
-            break;
-        case 2:
-            id = 0;
-            break;
-        case 3:
-            id = s_invalidId;
-            break;
-        default:
-            id = in.word();
-            break;
-        }
-        const char* const name = registry.getRegisteredName(id);
-        const auto found = model.ids.find(id);
-        if (found == model.ids.end())
-        {
-            expectReports("getRegisteredName", "false", "getRegisteredName");
-            if (name != CGfxIdentifierRegistry::getInvalidName())
-                fail("getRegisteredName of the unknown id " + std::to_string(id) +
-                     " did not return getInvalidName()");
-        }
-        else
-        {
-            expectReports("getRegisteredName", nullptr, nullptr);
-            if (name != model.names[found->second].stored)
-                fail("getRegisteredName(" + std::to_string(id) + ") did not return the stored " +
-                     shown(found->second));
-        }
-        return;
+        auto result = call();
+        failing_allocator::disarm();
+        return result;
     }
-    if (op % 6 == 5)
+    catch (...)
     {
-        const char* const invalid = CGfxIdentifierRegistry::getInvalidName();
-        if (invalid != CGfxIdentifierRegistry::getInvalidName() ||
-            std::strcmp(invalid, "GFXIDENTIFIER_INVALID") != 0)
-            fail("getInvalidName is not one constant text");
-        return;
+        failing_allocator::disarm();
+        throw;
     }
+}
 
-    const std::string name = chooseName(in, model);
-    const auto known = model.names.find(name);
-    const CCallerName passed(name);
-    switch (op % 6)
+void nameCallChecked(unsigned int op, CGfxIdentifierRegistry& registry, SModel& model,
+                     const std::string& name, std::map<std::string, SName>::iterator known,
+                     const CCallerName& passed, long failAt)
+{
+    const bool traced = failAt == 0;
+    switch (op)
     {
     case 0:
     {
-        const unsigned int id = registry.getIdForName(passed.get());
+        const unsigned int id = armed(failAt, [&] { return registry.getIdForName(passed.get()); });
         expectReports("getIdForName", nullptr, nullptr);
         const unsigned int expected =
             known != model.names.end() && known->second.hasId ? known->second.id : s_invalidId;
@@ -348,7 +325,7 @@ void step(SInput& in, CGfxIdentifierRegistry& registry, SModel& model)
     }
     case 1:
     {
-        const unsigned int id = registry.getOrCreateId(passed.get());
+        const unsigned int id = armed(failAt, [&] { return registry.getOrCreateId(passed.get()); });
         if (known != model.names.end() && known->second.hasId)
         {
             expectReports("getOrCreateId", nullptr, nullptr);
@@ -364,8 +341,11 @@ void step(SInput& in, CGfxIdentifierRegistry& registry, SModel& model)
         if (id != model.nextDynamicId)
             fail("getOrCreateId(" + shown(name) + ") handed out " + std::to_string(id) +
                  ", the next dynamic id is " + std::to_string(model.nextDynamicId));
-        expectTraces("getOrCreateId",
-                     {"dynamic id: " + name + " " + std::to_string(static_cast<int>(id))});
+        if (traced)
+            expectTraces("getOrCreateId",
+                         {"dynamic id: " + name + " " + std::to_string(static_cast<int>(id))});
+        else
+            expectTraces("getOrCreateId", {});
         const char* const stored = registry.getRegisteredName(id);
         expectReports("getRegisteredName", nullptr, nullptr);
         if (known != model.names.end())
@@ -387,7 +367,8 @@ void step(SInput& in, CGfxIdentifierRegistry& registry, SModel& model)
     }
     case 2:
     {
-        const char* const stored = registry.getOrCreateRegisteredName(passed.get());
+        const char* const stored =
+            armed(failAt, [&] { return registry.getOrCreateRegisteredName(passed.get()); });
         expectReports("getOrCreateRegisteredName", nullptr, nullptr);
         if (known != model.names.end())
         {
@@ -404,7 +385,8 @@ void step(SInput& in, CGfxIdentifierRegistry& registry, SModel& model)
     }
     default:
     {
-        const char* const stored = registry.registerName(passed.get());
+        const char* const stored =
+            armed(failAt, [&] { return registry.registerName(passed.get()); });
         if (known != model.names.end())
         {
             expectReports("registerName", "result.second", "registerName");
@@ -421,6 +403,44 @@ void step(SInput& in, CGfxIdentifierRegistry& registry, SModel& model)
     }
     }
     expectTraces("a registry call", {});
+}
+
+// One call that takes a name (op 0 to 3), checked against the model and
+// entered into it. With `failAt`, the call runs with that allocation failing
+// and without its trace line (an allocation that fails in the trace call is
+// documented to leave the id given); false when it threw, the model as it was.
+bool nameCall(unsigned int op, CGfxIdentifierRegistry& registry, SModel& model,
+              const std::string& name, long failAt)
+{
+    const auto known = model.names.find(name);
+    const CCallerName passed(name);
+    if (failAt != 0)
+    {
+        s_dynamicIdScope->levelMask = 0;
+        bool threw = false;
+        try
+        {
+            nameCallChecked(op, registry, model, name, known, passed, failAt);
+        }
+        catch (const std::bad_alloc&)
+        {
+            threw = true;
+        }
+        s_dynamicIdScope->levelMask = ZRK_LEVEL_TRACE;
+        if (!threw)
+            return true;
+        // What the platform got before the failure does not count.
+        s_reports.clear();
+        s_traces.clear();
+        const unsigned int expected =
+            known != model.names.end() && known->second.hasId ? known->second.id : s_invalidId;
+        if (registry.getIdForName(passed.get()) != expected)
+            fail(std::string(s_callNames[op]) + "(" + shown(name) +
+                 ") threw and left the name with another id");
+        return false;
+    }
+    nameCallChecked(op, registry, model, name, known, passed, 0);
+    return true;
 }
 
 // Every stored name still reads as it did, no two share a pointer, and both
@@ -450,6 +470,171 @@ void checkRegistry(const CGfxIdentifierRegistry& registry, const SModel& model, 
     expectReports("the lookups of every name and id", nullptr, nullptr);
 }
 
+// An id for a lookup: a known one, the next dynamic one, 0, the invalid id,
+// any 32-bit value, or one at an edge of the ids given or of the range.
+unsigned int chooseId(SInput& in, const SModel& model)
+{
+    switch (in.byte() % 8)
+    {
+    case 0:
+        if (!model.ids.empty())
+        {
+            auto it = model.ids.begin();
+            std::advance(it, in.byte() % model.ids.size());
+            return it->first;
+        }
+        return 0;
+    case 1:
+        return model.nextDynamicId;
+    case 2:
+        return 0;
+    case 3:
+        return s_invalidId;
+    case 5:
+        return model.nextDynamicId - 1; // the last one given, or the one below the first
+    case 6:
+        return model.highest + 1;
+    case 7:
+    {
+        const unsigned int edges[] = {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, model.lowest - 1};
+        return edges[in.byte() % 4];
+    }
+    default:
+        return in.word();
+    }
+}
+
+// getRegisteredName and findRegisteredName of `id`: the stored name, or the
+// report and getInvalidName(), or null without a report.
+void checkIdLookup(const CGfxIdentifierRegistry& registry, const SModel& model, unsigned int id)
+{
+    const char* const name = registry.getRegisteredName(id);
+    const auto found = model.ids.find(id);
+    const char* const stored =
+        found == model.ids.end() ? nullptr : model.names.at(found->second).stored;
+    if (stored == nullptr)
+    {
+        expectReports("getRegisteredName", "false", "getRegisteredName");
+        if (name != CGfxIdentifierRegistry::getInvalidName())
+            fail("getRegisteredName of the unknown id " + std::to_string(id) +
+                 " did not return getInvalidName()");
+    }
+    else
+    {
+        expectReports("getRegisteredName", nullptr, nullptr);
+        if (name != stored)
+            fail("getRegisteredName(" + std::to_string(id) + ") did not return the stored " +
+                 shown(found->second));
+    }
+    if (registry.findRegisteredName(id) != stored)
+        fail("findRegisteredName(" + std::to_string(id) + ") differs from the model");
+    expectReports("findRegisteredName", nullptr, nullptr);
+}
+
+// The registries of getInstance, the last slot for every value out of range.
+// They live to the end of the process, so across inputs: only read here.
+const CGfxIdentifierRegistry* s_instances[eGfxIdTypeCount + 1] = {};
+
+// getInstance of any value the enumeration can hold: the 20 types and 20 to
+// 31 beyond them. b >> 5, when not 0, chooses an allocation to fail; a
+// construction that throws keeps nothing, and the next call builds it.
+void instanceStep(SInput& in)
+{
+    const std::uint8_t b = in.byte();
+    const unsigned int type = b % 32;
+    const bool outOfRange = type >= eGfxIdTypeCount;
+    const unsigned int slot = outOfRange ? eGfxIdTypeCount : type;
+    const std::string prefix =
+        outOfRange ? "<invalid type>" : CGfxIdentifierRegistry::s_typePrefixes[type];
+    const std::string call = "getInstance(" + std::to_string(type) + ")";
+    const bool built = s_instances[slot] != nullptr;
+    const CGfxIdentifierRegistry* registry = nullptr;
+    failing_allocator::failAfter(b >> 5);
+    try
+    {
+        registry = &CGfxIdentifierRegistry::getInstance(static_cast<EGfxIdentifierType>(type));
+    }
+    catch (const std::bad_alloc&)
+    {
+        failing_allocator::disarm();
+        // Out of range, the report comes first, and it may allocate.
+        if (built && !outOfRange)
+            fail(call + " threw, though its registry exists");
+        s_reports.clear();
+        s_traces.clear();
+        return;
+    }
+    failing_allocator::disarm();
+    if (outOfRange)
+    {
+        if (s_reports.size() == 1 &&
+            s_reports[0].message != "identifier type " + std::to_string(type) + " out of range")
+            fail(call + " reported \"" + s_reports[0].message + "\"");
+        expectReports(call.c_str(), "type < eGfxIdTypeCount", "getInstance");
+    }
+    else
+        expectReports(call.c_str(), nullptr, nullptr);
+    const SModel model = modelFor(prefix.c_str());
+    if (built)
+    {
+        if (registry != s_instances[slot])
+            fail(call + " gave another registry than before");
+        expectTraces(call.c_str(), {});
+    }
+    else
+    {
+        for (const CGfxIdentifierRegistry* other : s_instances)
+        {
+            if (other == registry)
+                fail(call + " gave the registry of another type");
+        }
+        expectTraces(call.c_str(), {"GfxId registry: " + prefix + " " +
+                                    std::to_string(static_cast<int>(model.lowest)) + " - " +
+                                    std::to_string(static_cast<int>(model.highest))});
+        s_instances[slot] = registry;
+    }
+    checkRegistry(*registry, model, true);
+    checkIdLookup(*registry, model, chooseId(in, model));
+}
+
+// op % 6: 0 getIdForName, 1 getOrCreateId, 2 getOrCreateRegisteredName,
+// 3 registerName (from 192 up with a failing allocation), 4 the id lookups,
+// 5 getInvalidName or, for odd op / 6, instanceStep().
+void step(SInput& in, CGfxIdentifierRegistry& registry, SModel& model)
+{
+    const std::uint8_t op = in.byte();
+    if (op % 6 == 4)
+    {
+        const unsigned int id = chooseId(in, model);
+        checkIdLookup(registry, model, id);
+        return;
+    }
+    if (op % 6 == 5)
+    {
+        if ((op / 6) % 2 == 1)
+        {
+            instanceStep(in);
+            return;
+        }
+        const char* const invalid = CGfxIdentifierRegistry::getInvalidName();
+        if (invalid != CGfxIdentifierRegistry::getInvalidName() ||
+            std::strcmp(invalid, "GFXIDENTIFIER_INVALID") != 0)
+            fail("getInvalidName is not one constant text");
+        return;
+    }
+
+    // From 192 up, the call runs with its ((op / 6) % 8) + 1-th allocation
+    // failing; it must then store nothing and hand out no id, and the same
+    // call made again must answer as if the failed one had never been.
+    const std::string name = chooseName(in, model);
+    const long failAt = op >= 192 ? (op / 6) % 8 + 1 : 0;
+    if (!nameCall(op % 6, registry, model, name, failAt))
+    {
+        checkRegistry(registry, model, true);
+        nameCall(op % 6, registry, model, name, 0);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -464,14 +649,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     hmiplatform::setTraceReceiver(
         [](const char*, const std::string& line) { s_traces.push_back(line); });
     // The dynamic-id line goes to the trace too, so that each new id is seen.
-    tagZRK_ScopeEntry* const scope =
-        hmiplatform::findScopeEntry("Ravelin_CGfxIdentifierRegistry_getOrCreateId");
-    if (scope == nullptr)
+    s_dynamicIdScope = hmiplatform::findScopeEntry("Ravelin_CGfxIdentifierRegistry_getOrCreateId");
+    if (s_dynamicIdScope == nullptr)
     {
         std::fprintf(stderr, "fuzz_registry: no trace scope for getOrCreateId\n");
         std::abort();
     }
-    scope->levelMask = ZRK_LEVEL_TRACE;
+    s_dynamicIdScope->levelMask = ZRK_LEVEL_TRACE;
 
     const std::uint32_t count = GfxIdentifiers::getStaticParameterIdCount();
     for (std::uint32_t index = 0; index < count; ++index)
@@ -486,14 +670,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 }
 
 // Input: byte 0 chooses which registries are built (bit k: type k of
-// s_prefixes; none set builds all), then steps: one byte choosing the
-// registry, then the call (byte % 6) and its operands.
+// s_prefixes; none set builds all; its high half, the allocation that fails
+// in the first construction), then steps: one byte choosing the registry,
+// then the call (byte % 6) and its operands (see step()).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return 0;
     SInput in{data, size};
-    unsigned int chosen = in.byte() & ((1u << s_registryCount) - 1u);
+    const std::uint8_t first = in.byte();
+    unsigned int chosen = first & ((1u << s_registryCount) - 1u);
+    // The first construction's (first >> 4)-th allocation fails, if not 0: it
+    // must keep nothing (the leak check sees it), and a second one follows.
+    long constructionFailAt = first >> 4;
     if (chosen == 0)
         chosen = (1u << s_registryCount) - 1u;
 
@@ -505,6 +694,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         if ((chosen & (1u << k)) == 0)
             continue;
+        if (constructionFailAt != 0)
+        {
+            failing_allocator::failAfter(constructionFailAt);
+            constructionFailAt = 0;
+            try
+            {
+                const std::unique_ptr<CGfxIdentifierRegistry> failed(
+                    new CGfxIdentifierRegistry(s_prefixes[k]));
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+            failing_allocator::disarm();
+            s_reports.clear();
+            s_traces.clear();
+        }
         registries.emplace_back(new CGfxIdentifierRegistry(s_prefixes[k]));
         models.push_back(modelFor(s_prefixes[k]));
         expectReports("construction", nullptr, nullptr);

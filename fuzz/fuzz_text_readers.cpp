@@ -6,6 +6,23 @@
 // stream good or failed, never bad; a failed colour read leaves the colour as
 // it was. Values written with max_digits10 read back bit for bit.
 //
+// What a read refuses and what it stores is modelled too, wherever the text
+// leaves no room to the implementation of the standard extraction:
+// - a colour: white space skipped, an optional '+', an optional "0x" or "0X"
+//   before a hex digit, then a run of hex digits, which is accepted when its
+//   value fits in 32 bits (leading zeros add nothing) and gives exactly that
+//   value; "0x" before anything else, no digit, or a value past 32 bits
+//   fails the stream and leaves the colour. A '-', or an 'x', 'X', '+' or '-'
+//   right after the digits, is left to the implementation;
+// - a vector, matrix or box: the token and the inner tokens a plain scan
+//   finds, and in each the components, plain decimal numbers (an optional
+//   sign, up to nine digits, optionally '.' and up to nine more) separated by
+//   white space: a bracket, the token's end or a character no number holds
+//   (a comma, say) where a number is due fails the read, and what the target then holds follows the
+//   documented rule of each reader; a read that gets every component stores exactly their values. A
+//   component of another spelling is left to the implementation.
+// Only failbit and the target are checked on a refused read, never eofbit.
+//
 // Every reader also runs on the same text
 // - with exceptions enabled for failbit and badbit: it throws
 //   std::ios_base::failure exactly when the plain read fails, and otherwise
@@ -34,6 +51,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -262,6 +280,196 @@ void checkScanner(const std::string& text, std::size_t entry, char open, char cl
         fail("getTokenStartEnd did not put the stream back at its entry position");
 }
 
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+enum EModelled
+{
+    eOpen,     // left to the implementation
+    eRefused,  // the read must fail
+    eAccepted, // the read must succeed with the modelled value
+};
+
+// A number in the plain spelling whose reading no implementation of the
+// standard extraction may differ on: an optional sign, one to nine digits,
+// optionally '.' and one to nine more.
+bool plainNumber(const std::string& word)
+{
+    std::size_t i = word.empty() || (word[0] != '+' && word[0] != '-') ? 0 : 1;
+    const auto digits = [&] {
+        const std::size_t first = i;
+        while (i < word.size() && word[i] >= '0' && word[i] <= '9')
+            ++i;
+        return i > first && i - first <= 9;
+    };
+    if (!digits())
+        return false;
+    if (i < word.size() && word[i] == '.')
+    {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    return i == word.size();
+}
+
+// A character that some spelling of a number may hold (hex floats and the
+// names of infinity and NaN included); any other ends a number, and where a
+// number is due, no extraction takes it.
+bool numberCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' ||
+           c == '-' || c == '.';
+}
+
+// One vector token read from `from`, as modelled: eRefused with `failedAt`
+// the component where a bracket or the token's end stood (-1: no token),
+// eAccepted with `next` just past the token, or eOpen.
+struct SVectorModel
+{
+    EModelled outcome = eOpen;
+    int failedAt = -1;
+    float values[4] = {};
+    std::size_t next = 0;
+};
+
+SVectorModel vectorModel(const std::string& text, std::size_t from, int components)
+{
+    SVectorModel model;
+    const Token token = scan(text, from, '[', ']');
+    if (!token.found)
+    {
+        model.outcome = eRefused;
+        return model;
+    }
+    // Before a nested '[', the first ']' is the token's own.
+    std::size_t i = token.start;
+    for (int c = 0; c < components; ++c)
+    {
+        while (i < token.end && isSpace(text[i]))
+            ++i;
+        if (i == token.end || text[i] == '[' || !numberCharacter(text[i]))
+        {
+            model.outcome = eRefused;
+            model.failedAt = c;
+            return model;
+        }
+        std::size_t j = i;
+        while (j < token.end && numberCharacter(text[j]))
+            ++j;
+        const std::string word = text.substr(i, j - i);
+        if (!plainNumber(word))
+            return model;
+        model.values[c] = std::strtof(word.c_str(), nullptr);
+        i = j;
+    }
+    model.outcome = eAccepted;
+    model.next = token.end + 1;
+    return model;
+}
+
+// A read of `columns` vector tokens of `rows` components, the first searched
+// from `from` (just inside a matrix's or box's outer token, which the caller
+// has found), each next one from just past the one before. `expected` comes
+// in with what an untouched component holds; the components the model knows
+// then hold their values, and `known` says which.
+EModelled readModel(const std::string& text, std::size_t from, int columns, int rows,
+                    float* expected, bool* known)
+{
+    std::fill(known, known + columns * rows, true);
+    for (int c = 0; c < columns; ++c)
+    {
+        const SVectorModel model = vectorModel(text, from, rows);
+        if (model.outcome == eOpen)
+            return eOpen;
+        const int read = model.outcome == eAccepted ? rows : model.failedAt;
+        for (int k = 0; k < read; ++k)
+            expected[c * rows + k] = model.values[k];
+        if (model.outcome == eRefused)
+        {
+            // The failing component holds what the extraction leaves.
+            if (model.failedAt >= 0)
+                known[c * rows + model.failedAt] = false;
+            return eRefused;
+        }
+        from = model.next;
+    }
+    return eAccepted;
+}
+
+void checkModelled(EModelled outcome, bool failed, const float* got, const float* expected,
+                   const bool* known, int count)
+{
+    if (outcome == eOpen)
+        return;
+    if (outcome == eRefused && !failed)
+        fail("a bracket read of a text it must refuse succeeded");
+    if (outcome == eAccepted && failed)
+        fail("a bracket read of a text it must accept failed");
+    for (int i = 0; i < count; ++i)
+    {
+        if (known[i] && !sameBits(got[i], expected[i]))
+            fail(outcome == eRefused
+                     ? "a refused bracket read left other components than documented"
+                     : "a bracket read stored other values than the text's numbers");
+    }
+}
+
+// The vector and matrix readers against the model: a matrix's columns are
+// vector reads from just inside its outer token.
+template <typename Value>
+void checkAgainstModel(const std::string& text, std::size_t entry, const Value& sentinel,
+                       const Value& target, bool failed)
+{
+    constexpr int count = sizeof(Value) / sizeof(float);
+    const int columns = innerTokens<Value>() == 0 ? 1 : innerTokens<Value>();
+    float expected[count];
+    float got[count];
+    bool known[count];
+    std::memcpy(expected, &sentinel, sizeof expected);
+    std::memcpy(got, &target, sizeof got);
+    std::size_t from = entry;
+    if (innerTokens<Value>() != 0)
+    {
+        const Token outer = scan(text, entry, '[', ']');
+        if (!outer.found)
+            return; // the untouched target is checked by the caller
+        from = outer.start;
+    }
+    const EModelled outcome = readModel(text, from, columns, count / columns, expected, known);
+    checkModelled(outcome, failed, got, expected, known, count);
+}
+
+// The box: once its token is found both corners are set, every component
+// not read 0.
+void checkBoxAgainstModel(const std::string& text, std::size_t entry,
+                          const CHmiAxisAlignedBoundingBox& box, bool failed)
+{
+    const Token outer = scan(text, entry, '[', ']');
+    if (!outer.found)
+        return;
+    float expected[6] = {};
+    float got[6];
+    bool known[6];
+    std::memcpy(got, &box.getMinimum(), 3 * sizeof(float));
+    std::memcpy(got + 3, &box.getMaximum(), 3 * sizeof(float));
+    const EModelled outcome = readModel(text, outer.start, 2, 3, expected, known);
+    checkModelled(outcome, failed, got, expected, known, 6);
+}
+
 // Reads one value with a bracket reader and checks the outcome against the
 // plain scan from the entry position.
 template <typename Value>
@@ -284,8 +492,45 @@ void checkBracketReader(const std::string& text, std::size_t entry, const Value&
             fail("a bracket reader changed its target although no token was found");
         return;
     }
+    checkAgainstModel(text, entry, sentinel, target, is.fail());
     if (is.good() && is.tellg() != std::streampos(static_cast<std::streamoff>(token.end + 1)))
         fail("a successful bracket read did not leave the stream just past the token");
+}
+
+// What the colour reader must make of the text from `entry`.
+EModelled colourModel(const std::string& text, std::size_t entry, std::uint32_t& value,
+                      std::size_t& end)
+{
+    std::size_t i = entry;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    if (i < text.size() && text[i] == '-')
+        return eOpen;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+    {
+        if (i + 2 >= text.size() || hexValue(text[i + 2]) < 0)
+            return eRefused;
+        i += 2;
+    }
+    const std::size_t first = i;
+    std::uint64_t packed = 0;
+    for (; i < text.size() && hexValue(text[i]) >= 0; ++i)
+    {
+        packed = packed * 16 + static_cast<std::uint64_t>(hexValue(text[i]));
+        if (packed > 0xFFFFFFFFu)
+            packed = 0x100000000u; // past 32 bits: stays past
+    }
+    if (i == first)
+        return eRefused;
+    if (i < text.size() && (text[i] == 'x' || text[i] == 'X' || text[i] == '+' || text[i] == '-'))
+        return eOpen;
+    if (packed > 0xFFFFFFFFu)
+        return eRefused;
+    value = static_cast<std::uint32_t>(packed);
+    end = i;
+    return eAccepted;
 }
 
 struct SColourRead
@@ -293,6 +538,7 @@ struct SColourRead
     CHmiColor colour;
     bool failed;
     bool threw;
+    std::size_t end; // where a read that succeeded stopped
 };
 
 SColourRead readColour(const std::string& text, std::size_t entry, const CHmiColor& before,
@@ -300,7 +546,7 @@ SColourRead readColour(const std::string& text, std::size_t entry, const CHmiCol
 {
     CReadStream source(text, entry, seekable, exceptions);
     std::istream& is = source.stream();
-    SColourRead read{before, false, false};
+    SColourRead read{before, false, false, 0};
     try
     {
         is >> read.colour;
@@ -314,6 +560,14 @@ SColourRead readColour(const std::string& text, std::size_t entry, const CHmiCol
     if (!(is.flags() & std::ios::hex))
         fail("the colour reader did not leave the hexadecimal base");
     read.failed = is.fail();
+    if (!read.failed)
+    {
+        // At the end of the input a read that succeeded may have set eofbit,
+        // which makes tellg() answer -1.
+        is.clear();
+        const std::streamoff at = is.tellg();
+        read.end = at < 0 ? text.size() : static_cast<std::size_t>(at);
+    }
     return read;
 }
 
@@ -325,6 +579,30 @@ void checkColourReader(const std::string& text, std::size_t entry)
     const SColourRead plain = readColour(text, entry, before, true, false);
     if (plain.failed && plain.colour != before)
         fail("a failed colour read changed the colour");
+    std::uint32_t value = 0;
+    std::size_t end = 0;
+    switch (colourModel(text, entry, value, end))
+    {
+    case eRefused:
+        if (!plain.failed)
+            fail("a colour read of a text it must refuse succeeded");
+        break;
+    case eAccepted:
+    {
+        if (plain.failed)
+            fail("a colour read of a text it must accept failed");
+        const CHmiColor expected(
+            static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value));
+        if (plain.colour != expected)
+            fail("a colour read gave other channels than the text's number");
+        if (plain.end != end)
+            fail("a colour read did not stop just after the number's digits");
+        break;
+    }
+    default:
+        break;
+    }
     const SColourRead throwing = readColour(text, entry, before, true, true);
     if (throwing.threw != plain.failed || throwing.colour != plain.colour)
         fail("a colour read with exceptions enabled differs from one without");
@@ -419,6 +697,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (!sameBits(box.getMinimum(), sentinel.getMinimum()) ||
              !sameBits(box.getMaximum(), sentinel.getMaximum())))
             fail("the box reader changed the box although no token was found");
+        checkBoxAgainstModel(text, entry, box, is.fail());
     }
     checkColourReader(text, entry);
 
