@@ -23,7 +23,6 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -804,12 +803,23 @@ TEST_F(GfxidTables, DumpThroughAPipeIsRead)
     const std::string dump = file("ids.txt", "5 eGfxIdWidget \"Main\"\n");
     const std::string fifo = m_dir + "/ids.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] {
-        std::ofstream out(fifo, std::ios::binary);
-        out << readFile(dump);
-    });
+    // The writer is a process, not a thread: qemu-user's posix_spawnp beside
+    // a second thread of the spawning process crashes it.
+    const std::string text = readFile(dump);
+    const pid_t writer = ::fork();
+    ASSERT_NE(writer, -1);
+    if (writer == 0)
+    {
+        ::alarm(60); // if gfxid never opens the FIFO
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        const bool written =
+            fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::_exit(written && ::close(fd) == 0 ? 0 : 1);
+    }
     const RunResult r = run(GFXID_PATH, {"--dump", fifo, "id", "eGfxIdWidget", "Main"});
-    writer.join();
+    int status = 0;
+    EXPECT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     ::unlink(fifo.c_str());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "5\n");
