@@ -576,8 +576,9 @@ TEST(ObservablePrograms, EveryChangeReachesEveryListenerAtOnce)
 // k listeners that each change the value and trigger from every
 // notification: the storm is stopped after s_maxLoopTriggers triggers, with
 // at most s_maxNestedDepth + 1 passes on the stack, s_maxNestedDepth loop
-// reports in full and two lines more; its last pass tells every listener of
-// the last change before it. Without the bounds two listeners never end.
+// reports in full and three lines more; its last pass tells every listener of
+// the last change before it, and says that the changes made inside it are
+// not delivered. Without the bounds two listeners never end.
 TEST(ObservableStorm, AnEndlessStormCostsLinearWorkAndEndsWithAPassForAll)
 {
     const unsigned int depth = CGfxDataObservable::s_maxNestedDepth;
@@ -673,7 +674,9 @@ TEST(ObservableStorm, AnEndlessStormCostsLinearWorkAndEndsWithAPassForAll)
             EXPECT_EQ(deepest, depth + 1);
             EXPECT_EQ(countReports(recorder, "!m_loopGuard"), depth);
             EXPECT_EQ(recorder.backtraces.size(), depth);
-            ASSERT_EQ(recorder.reports.size(), depth + 2);
+            // Each listener triggers from the last pass too, which is said
+            // once; frozen, the last pass is owed instead.
+            ASSERT_EQ(recorder.reports.size(), depth + (c.frozenAtTheEnd ? 2 : 3));
             EXPECT_LE(recorder.reports.size() + recorder.backtraces.size(), 256u);
             EXPECT_TRUE(isReport(recorder.reports[depth], "m_loopTriggers < s_maxLoopTriggers",
                                  "trigger",
@@ -684,6 +687,14 @@ TEST(ObservableStorm, AnEndlessStormCostsLinearWorkAndEndsWithAPassForAll)
                                  "loop in observable detected " + std::to_string(triggers - depth) +
                                      " more times past the nesting depth, taken as repeated "
                                      "walks"));
+            if (!c.frozenAtTheEnd)
+            {
+                EXPECT_TRUE(isReport(recorder.reports[depth + 2],
+                                     "m_loopTriggers < s_maxLoopTriggers", "trigger",
+                                     "too many nested notification passes: a trigger from inside "
+                                     "the last pass is left out, listeners may not have seen its "
+                                     "change"));
+            }
         }
 
         // A quiet trigger afterwards is a plain pass.
@@ -697,6 +708,170 @@ TEST(ObservableStorm, AnEndlessStormCostsLinearWorkAndEndsWithAPassForAll)
         EXPECT_TRUE(recorder.reports.empty());
         for (const CProbe& probe : probes)
             EXPECT_EQ(probe.calls, 1);
+    }
+}
+
+// ---- where the bounds bite ----------------------------------------------
+
+// Programs of one observable with the listeners b, a and c, in that
+// iteration order, that end by themselves yet reach a bound, next to the
+// program one step short of it. `a` changes the value and triggers; each
+// listener notes the value it is notified with. Counts, last values seen and
+// every report line are those the header's NOTE gives.
+TEST(ObservableBounds, ProgramsThatReachABoundSeeTheDocumentedDepartures)
+{
+    enum EProgram
+    {
+        eChain,           // a changes and triggers on each of its first n notifications
+        eBurstAtDepth,    // a chains d deep, then changes and triggers n times at once
+        eReRegistration,  // a registers itself again from each of its first n
+                          // registration notifications
+        eRegisteredChain, // a re-registers to be d deep in registration notifications,
+                          // then chains n nested triggers from the innermost
+    };
+    struct Case
+    {
+        const char* what;
+        EProgram program;
+        unsigned int d;
+        unsigned int n;
+        unsigned int value;
+        int calls[3];         // of b, a and c
+        unsigned int seen[3]; // the last value each was notified with
+        std::size_t loopReports;
+        unsigned int pastDepth;  // triggers taken as repeated walks, reported once
+        bool stopped;            // the storm's stop
+        bool leftOut;            // a trigger from inside the last pass left out
+        bool notNotified;        // a registration past the depth
+        unsigned int maxOnStack; // passes and registration notifications of a on the stack
+    };
+    // clang-format off
+    const Case cases[] = {
+        // 31 nested triggers nest; the 32nd runs as a walk of the 31st pass.
+        {"chain of 31", eChain, 0, 31, 31, {32, 32, 32}, {31, 31, 31}, 31, 0, false, false, false, 32},
+        {"chain of 32", eChain, 0, 32, 32, {33, 33, 33}, {32, 32, 32}, 31, 1, false, false, false, 32},
+        // At the depth bound the 10 triggers of a burst are one walk.
+        {"burst 30 deep", eBurstAtDepth, 30, 10, 40, {41, 41, 41}, {40, 40, 40}, 40, 0, false, false, false, 32},
+        {"burst 31 deep", eBurstAtDepth, 31, 10, 41, {33, 33, 33}, {41, 41, 41}, 31, 10, false, false, false, 32},
+        // The 31st nested registration notification is not made.
+        {"30 nested registration notifications", eReRegistration, 0, 29, 0, {0, 30, 0}, {0, 0, 0}, 0, 0, false, false, false, 30},
+        {"31 nested registration notifications", eReRegistration, 0, 30, 0, {0, 30, 0}, {0, 0, 0}, 0, 0, false, false, true, 30},
+        // Registration notifications use up the passes' depth (c before a
+        // here: a registers last).
+        {"chain 1 deep in registrations", eRegisteredChain, 1, 5, 6, {6, 7, 6}, {6, 6, 6}, 5, 0, false, false, false, 7},
+        {"chain 29 deep in registrations", eRegisteredChain, 29, 5, 6, {6, 35, 6}, {6, 6, 6}, 2, 3, false, false, false, 32},
+        // The total bound: 4000 triggers are taken, the next stops the storm.
+        {"burst of 4000", eBurstAtDepth, 0, 4000, 4000, {4001, 4001, 4001}, {4000, 4000, 4000}, 4000, 0, false, false, false, 2},
+        {"burst of 5000", eBurstAtDepth, 0, 5000, 5000, {4002, 4002, 4002}, {5000, 5000, 5000}, 4000, 0, true, false, false, 2},
+        // The last pass's own change reaches only c; it is reported.
+        {"chain of 5000", eChain, 0, 5000, 4002, {4002, 4002, 4002}, {4001, 4001, 4002}, 31, 3969, true, true, false, 32},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ReportRecorder recorder;
+        CGfxDataObservable observable;
+        CProbe b;
+        CProbe a;
+        CProbe after; // c
+        CProbe* const probes[] = {&b, &a, &after};
+        unsigned int value = 0;
+        unsigned int seen[3] = {};
+        unsigned int onStack = 0;
+        unsigned int maxOnStack = 0;
+        bool registering = false; // a's notifications are registration notifications
+        // The registration programs start with a's registration, after b's
+        // and c's.
+        registering = c.program == eReRegistration || c.program == eRegisteredChain;
+        observable.registerListener(&b);
+        if (!registering)
+            observable.registerListener(&a);
+        observable.registerListener(&after);
+        for (CProbe* probe : probes)
+            probe->calls = 0;
+
+        for (unsigned int i = 0; i < 3; ++i)
+            probes[i]->action = [&, i](CProbe&) { seen[i] = value; };
+        const auto change = [&] {
+            ++value;
+            observable.trigger();
+        };
+        a.action = [&](CProbe& self) {
+            seen[1] = value;
+            maxOnStack = std::max(maxOnStack, ++onStack);
+            const unsigned int call = static_cast<unsigned int>(self.calls);
+            switch (c.program)
+            {
+            case eChain:
+                if (call <= c.n)
+                    change();
+                break;
+            case eBurstAtDepth:
+                if (call <= c.d)
+                    change();
+                else if (call == c.d + 1)
+                {
+                    for (unsigned int k = 0; k < c.n; ++k)
+                        change();
+                }
+                break;
+            case eReRegistration:
+                if (call <= c.n)
+                    observable.registerListener(&a);
+                break;
+            case eRegisteredChain:
+                if (registering && call < c.d)
+                    observable.registerListener(&a);
+                else if (registering)
+                {
+                    registering = false;
+                    change(); // a pass, not nested in a pass
+                }
+                else if (call <= c.d + c.n)
+                    change();
+                break;
+            }
+            --onStack;
+        };
+        if (registering)
+            observable.registerListener(&a);
+        else
+            observable.trigger();
+
+        EXPECT_EQ(value, c.value);
+        for (unsigned int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(probes[i]->calls, c.calls[i]) << "listener " << i;
+            EXPECT_EQ(seen[i], c.seen[i]) << "listener " << i;
+        }
+        EXPECT_EQ(maxOnStack, c.maxOnStack);
+        EXPECT_EQ(countReports(recorder, "!m_loopGuard"), c.loopReports);
+        EXPECT_EQ(recorder.backtraces.size(), c.loopReports);
+        std::vector<std::string> lines;
+        for (const hmiplatform::AssertReport& r : recorder.reports)
+        {
+            if (r.expression != "!m_loopGuard")
+                lines.push_back(r.expression + " in " + r.function + ": " + r.message);
+        }
+        std::vector<std::string> expected;
+        if (c.notNotified)
+            expected.push_back("m_nestedDepth + 1 < s_maxNestedDepth in registerListener: "
+                               "registration notifications nested too deep: registered, not "
+                               "notified");
+        if (c.stopped)
+            expected.push_back("m_loopTriggers < s_maxLoopTriggers in trigger: too many nested "
+                               "notification passes: storm stopped, one last pass follows");
+        if (c.pastDepth != 0)
+            expected.push_back("m_nestedDepth < s_maxNestedDepth in trigger: loop in observable "
+                               "detected " +
+                               std::to_string(c.pastDepth) +
+                               " more times past the nesting depth, taken as repeated walks");
+        if (c.leftOut)
+            expected.push_back("m_loopTriggers < s_maxLoopTriggers in trigger: too many nested "
+                               "notification passes: a trigger from inside the last pass is "
+                               "left out, listeners may not have seen its change");
+        EXPECT_EQ(lines, expected);
     }
 }
 

@@ -7,9 +7,13 @@
 namespace
 {
 
-// The count of loop triggers once the outermost pass is stopped as a storm.
+// The count of loop triggers once the outermost pass is stopped as a storm,
+// while the storm's last pass runs, and once a trigger from inside that last
+// pass was left out.
 constexpr UInt16 s_stormStopped = CGfxDataObservable::s_maxLoopTriggers + 1;
-static_assert(s_stormStopped > CGfxDataObservable::s_maxLoopTriggers, "the stop must fit");
+constexpr UInt16 s_lastPass = s_stormStopped + 1;
+constexpr UInt16 s_lastPassTriggered = s_lastPass + 1;
+static_assert(s_lastPassTriggered > CGfxDataObservable::s_maxLoopTriggers, "the stop must fit");
 static_assert(CGfxDataObservable::s_maxNestedDepth >= 15 &&
                   CGfxDataObservable::s_maxNestedDepth <= 31,
               "16 to 32 passes on the stack, as many as the depth's five bits hold");
@@ -231,6 +235,9 @@ void CGfxDataObservable::trigger() const
                                  "pass follows",
                                  0);
             }
+            // The last pass says so once it ends.
+            else if (m_loopTriggers == s_lastPass)
+                m_loopTriggers = s_lastPassTriggered;
             return;
         }
         ++m_loopTriggers;
@@ -291,7 +298,8 @@ void CGfxDataObservable::runNestedPass() const
 
 // After the outermost pass's walk, its guards still raised: a stopped storm
 // ends with one last pass, and triggers from inside it find the storm
-// stopped and are left out.
+// stopped and are left out. Their change reaches no listener that the last
+// pass had notified before it, so that is reported, once.
 void CGfxDataObservable::finishStorm() const
 {
     if (m_loopTriggers != s_stormStopped)
@@ -301,7 +309,15 @@ void CGfxDataObservable::finishStorm() const
         m_triggerPending = true;
         return;
     }
+    m_loopTriggers = s_lastPass;
     m_listeners.forEach(s_notify);
+    if (m_loopTriggers == s_lastPassTriggered)
+    {
+        HmiAssertComment("m_loopTriggers < s_maxLoopTriggers", __FILE__, __LINE__, "trigger", false,
+                         "too many nested notification passes: a trigger from inside the last "
+                         "pass is left out, listeners may not have seen its change",
+                         0);
+    }
 }
 
 void CGfxDataObservable::transferObservers(IGfxDataObservable* target)
