@@ -875,6 +875,76 @@ TEST(ObservableBounds, ProgramsThatReachABoundSeeTheDocumentedDepartures)
     }
 }
 
+// The bounds are per observable and per outermost pass: observables that
+// trigger each other each get them in full, so their costs multiply. No
+// bound can span observables, since the library keeps no state beyond them.
+// Report and backtrace counts only, without keeping them.
+TEST(ObservableBounds, ObservablesThatTriggerEachOtherMultiplyTheBounds)
+{
+    const unsigned long depth = CGfxDataObservable::s_maxNestedDepth;
+    enum EProgram
+    {
+        eMutual,      // x, of X, triggers Y; y, of Y, triggers X: each from every notification
+        eNestedStorm, // x triggers Y, then X; y triggers Y: a storm of Y in each x notification
+        eRing         // n observables, each one's listener triggers the next, the last the first
+    };
+    struct Case
+    {
+        EProgram program;
+        unsigned int n;
+        unsigned long notifications; // in all
+        unsigned long backtraces;    // one with each loop report
+        unsigned long stormsStopped;
+        unsigned long onStack; // the most notifications on the stack at once
+    };
+    // clang-format off
+    const Case cases[] = {
+        // 31 loop reports of one and 4000 of the other, whose storm stops.
+        {eMutual, 2, 8004, 4031, 1, 2 * (depth + 1)},
+        // A full storm of Y in each of the 4002 notifications of X's storm.
+        {eNestedStorm, 2, 4002ul * 4003, 31ul * 4003, 4003, 2 * (depth + 1)},
+        // 32 rounds of the ring on the stack; nearly every trigger is a loop
+        // report, about 3960 for each observable.
+        {eRing, 100, 400200, 396031, 1, 100 * (depth + 1)},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "program " << c.program);
+        const ReportRecorder recorder; // puts the receivers back
+        unsigned long backtraces = 0;
+        unsigned long stormsStopped = 0;
+        hmiplatform::setAssertReceiver([&](const hmiplatform::AssertReport& r) {
+            stormsStopped += r.message.find("storm stopped") != std::string::npos ? 1 : 0;
+        });
+        hmiplatform::setBacktraceReceiver([&](const std::string&) { ++backtraces; });
+        std::deque<CGfxDataObservable> observables(c.n);
+        std::deque<CProbe> listeners(c.n);
+        unsigned long notifications = 0;
+        unsigned long onStack = 0;
+        unsigned long deepest = 0;
+        for (unsigned int i = 0; i < c.n; ++i)
+        {
+            observables[i].registerListener(&listeners[i]);
+            const bool storming = c.program == eNestedStorm;
+            listeners[i].action = [&, i, storming](CProbe&) {
+                ++notifications;
+                deepest = std::max(deepest, ++onStack);
+                if (!storming || i == 0)
+                    observables[(i + 1) % c.n].trigger();
+                if (storming)
+                    observables[i].trigger();
+                --onStack;
+            };
+        }
+        observables[0].trigger();
+        EXPECT_EQ(notifications, c.notifications);
+        EXPECT_EQ(backtraces, c.backtraces);
+        EXPECT_EQ(stormsStopped, c.stormsStopped);
+        EXPECT_EQ(deepest, c.onStack);
+    }
+}
+
 // A listener that registers from its own registration notification, which
 // runs unguarded: nested registration notifications stop one short of the
 // depth bound (kept for a pass started from the innermost one), where the

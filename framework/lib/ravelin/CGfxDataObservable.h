@@ -26,28 +26,54 @@
 //                                           owed pass is a nested trigger()
 //   copy or assignment from this one        allowed: the source is only read
 // After a nested pass the guards of the outer pass stay raised until it ends.
-// NOTE: only runaway work is bounded, by two counts that finite programs do
-// not reach:
-// - Depth: at most s_maxNestedDepth notifications of this observable nest
-//   (nested passes and registration notifications), so at most
-//   s_maxNestedDepth + 1 passes stand on the stack. A trigger from inside the
-//   innermost pass allowed there runs no pass of its own: that pass walks the
-//   set once more when its walk ends (coalescing the triggers of one walk),
-//   so a chain longer than the depth still settles and reaches every
-//   listener. Those triggers get no report each: the pass reports once, when
-//   it ends, how many it took. Registration notifications nest one level
-//   less, kept for a pass started from the innermost of them; a registration
-//   past that registers and notifies nobody, with a report.
+// NOTE: only runaway work is bounded, by two counts of each observable, and a
+// program that ends by itself reaches them when it nests s_maxNestedDepth (31)
+// notifications of one observable (passes and registration notifications
+// together) or triggers more than s_maxLoopTriggers (4000) times from inside
+// one outermost pass. Short of both, a program sees what a plain recursive
+// observable shows it. At and past them:
+// - Depth: at most s_maxNestedDepth notifications of this observable nest, so
+//   at most s_maxNestedDepth + 1 passes stand on the stack. A trigger from
+//   inside the innermost pass allowed there returns before anyone is
+//   notified: that pass walks the set once more when its walk ends (the
+//   triggers of one walk coalesce), and reports once, when it ends, how many
+//   it took, without a backtrace each. A chain of 32 nested triggers thus sees
+//   the same counts and final values in another order, and a burst of 10
+//   triggers in the pass 31 deep is one walk (33 notifications of each
+//   listener, not 42).
+// - Registration notifications nest one level less (one is kept for a pass
+//   started from the innermost of them): the 31st nested one is not made, the
+//   listener is registered with a report. They use up the passes' depth: from
+//   a registration notification 29 deep, a chain of 5 nested triggers gets 2
+//   nested passes and 3 walks.
 // - Total: one outermost pass takes at most s_maxLoopTriggers triggers from
-//   inside its passes, however they nest. The next one is reported as a
-//   storm and stops it: no further nested pass or walk starts, and when the
+//   inside its passes, however they nest. The next one is reported as a storm
+//   and stops it: no further nested pass or walk starts, and when the
 //   outermost pass's walk ends it runs one last pass, so every listener hears
-//   of the storm's last change; triggers from inside that last pass are left
-//   out. Listeners that each trigger from every notification thus cost at
-//   most s_maxLoopTriggers + 2 notifications each (s_maxLoopTriggers + 1 +
+//   of the storm's last change before it. A trigger from inside that last
+//   pass is left out, and said once when it ends: the listeners notified
+//   before it in that pass have not seen its change (b a c, a changing the
+//   value on each of its first 5000 notifications: b and a last saw 4001, c
+//   4002). A burst of 5000 triggers from one notification thus costs 4002
+//   notifications of each listener and 4000 loop reports with backtraces;
+//   listeners that each trigger from every notification cost at most
+//   s_maxLoopTriggers + 2 notifications each (s_maxLoopTriggers + 1 +
 //   (s_maxNestedDepth + 2) k in all for k of them), s_maxNestedDepth loop
-//   reports and backtraces and two more report lines, and the next storm
-//   costs the same.
+//   reports with backtraces and three more report lines. The next outermost
+//   pass starts afresh.
+// - Per observable: the counts are this observable's, for one outermost pass
+//   of it. The library keeps no state beyond its callers' objects, so no
+//   bound spans observables, and observables that trigger each other
+//   multiply the costs: two whose listeners trigger the other from every
+//   notification write 4031 loop reports with backtraces; a storm of one in
+//   each notification of the other's storm makes 16,020,006 notifications and
+//   124,093 backtraces, and a third level would make about 6.4e10; a ring of
+//   observables each triggering the next nests 32 rounds of the ring, about
+//   2.5 KiB of stack per observable in an optimised x86-64 build, so a ring
+//   of 3400 overflows an 8 MB stack. The caller breaks such a cycle where it
+//   closes it: a listener that triggers another observable does so only when
+//   its own value changed, not while its earlier trigger still runs (a flag
+//   of its own), or from its event loop.
 // A pass does not start while frozen, nested, repeated or last alike: what it
 // owes is left to the outermost unfreeze(), as for any trigger while frozen.
 //
