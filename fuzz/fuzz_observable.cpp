@@ -26,12 +26,18 @@
 // that notified it: at rest, every listener of an observable that is neither
 // frozen nor owes a pass has seen its last change. Listeners act at most
 // s_maxActingDepth deep and s_maxActionsPerStep times a step, far from the
-// observable's bounds on depth and storms, which the unit tests cover.
+// observable's bounds on depth and storms.
+//
+// The bounds have an operation of their own: a fourth observable, which
+// lives for the whole input, runs chains, bursts and endless storms that
+// reach and pass both bounds, each as one more outermost pass, repeated, and
+// their costs are checked against those the header documents.
 #include "ravelin/CGfxDataObservable.h"
 
 #include "HmiPlatformSeam.h"
 #include "IGfxDataObserver.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -444,6 +450,251 @@ void create(unsigned int k)
     s_models[&*s_observables[k]] = SModel();
 }
 
+// --- the storms ----------------------------------------------------------------
+//
+// One more observable, which lives for the whole input, and three listeners
+// b, a and c of it, in that iteration order, run programs that reach the
+// bounds on depth and storms, each as an outermost pass of its own. The
+// costs that the header's NOTE gives are checked: notification counts, the
+// values each listener last saw, loop reports with their backtraces and the
+// report lines. The count of each kind of storm is kept from its first run
+// in an input, so a storm that costs otherwise later (a bound that carries
+// over from one outermost pass to the next) fails.
+
+enum EStorm
+{
+    eStormChain,   // a changes and triggers on each of its first n notifications
+    eStormBurst,   // a changes and triggers n times from its first notification
+    eStormEndless, // the first k of b, a, c change and trigger from every notification
+    eStormKinds
+};
+
+class CStormListener : public IGfxDataObserver
+{
+public:
+    void onDataChanged() override;
+
+    unsigned int index = 0;
+    unsigned int calls = 0;
+    unsigned int seen = 0;
+};
+
+struct SStormRun
+{
+    EStorm kind = eStormChain;
+    unsigned int n = 0;
+    unsigned int value = 0;
+    bool running = false;
+    // What the run reported, outside the frames of the model.
+    unsigned int loopReports = 0;
+    unsigned int backtraces = 0;
+    std::vector<std::string> lines;
+};
+
+CGfxDataObservable* s_stormObservable = nullptr;
+CStormListener s_stormListeners[3];
+SStormRun s_storm;
+// The endless storm's costs on its first run in this input, for 1 to 3
+// listeners: notifications of each listener.
+std::map<unsigned int, std::vector<unsigned int>> s_endlessCosts;
+
+void CStormListener::onDataChanged()
+{
+    ++calls;
+    seen = s_storm.value;
+    if (!s_storm.running)
+        return;
+    bool change = false;
+    switch (s_storm.kind)
+    {
+    case eStormChain:
+        change = index == 1 && calls <= s_storm.n;
+        break;
+    case eStormBurst:
+        if (index == 1 && calls == 1)
+        {
+            for (unsigned int k = 0; k < s_storm.n; ++k)
+            {
+                ++s_storm.value;
+                s_stormObservable->trigger();
+            }
+        }
+        break;
+    default:
+        change = index < s_storm.n;
+        break;
+    }
+    if (change)
+    {
+        ++s_storm.value;
+        s_stormObservable->trigger();
+    }
+}
+
+const std::string s_depthLine = "m_nestedDepth < s_maxNestedDepth";
+const std::string s_stormLine = "m_loopTriggers < s_maxLoopTriggers";
+
+std::string pastDepthLine(unsigned int n)
+{
+    return s_depthLine + ": loop in observable detected " + std::to_string(n) +
+           " more times past the nesting depth, taken as repeated walks";
+}
+const std::string s_stoppedLine =
+    s_stormLine + ": too many nested notification passes: storm stopped, one last pass follows";
+const std::string s_leftOutLine =
+    s_stormLine + ": too many nested notification passes: a trigger from inside the last pass "
+                  "is left out, listeners may not have seen its change";
+
+void stormFail(const std::string& what)
+{
+    fail("storm " + std::to_string(s_storm.kind) + " of " + std::to_string(s_storm.n) + ": " +
+         what);
+}
+
+void checkStorm(const std::vector<unsigned int>& calls, const std::vector<unsigned int>& seen,
+                unsigned int loopReports, const std::vector<std::string>& lines)
+{
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+        if (s_stormListeners[i].calls != calls[i])
+            stormFail("listener " + std::to_string(i) + " notified " +
+                      std::to_string(s_stormListeners[i].calls) + " times, model " +
+                      std::to_string(calls[i]));
+        if (s_stormListeners[i].seen != seen[i])
+            stormFail("listener " + std::to_string(i) + " last saw " +
+                      std::to_string(s_stormListeners[i].seen) + ", model " +
+                      std::to_string(seen[i]));
+    }
+    if (s_storm.loopReports != loopReports || s_storm.backtraces != loopReports)
+        stormFail(std::to_string(s_storm.loopReports) + " loop reports and " +
+                  std::to_string(s_storm.backtraces) + " backtraces, model " +
+                  std::to_string(loopReports));
+    for (std::size_t i = 0; i < std::max(lines.size(), s_storm.lines.size()); ++i)
+    {
+        const std::string none = "nothing";
+        const std::string& made = i < s_storm.lines.size() ? s_storm.lines[i] : none;
+        const std::string& model = i < lines.size() ? lines[i] : none;
+        if (made != model)
+            stormFail("report line " + std::to_string(i) + " is " + made + ", model " + model);
+    }
+}
+
+// One program, as one outermost pass, checked against what the bounds let
+// through: below them a plain recursive observable's answers, past them
+// the documented departures.
+void runStorm(EStorm kind, unsigned int n)
+{
+    const unsigned int depth = CGfxDataObservable::s_maxNestedDepth;
+    const unsigned int total = CGfxDataObservable::s_maxLoopTriggers;
+    s_storm = SStormRun();
+    s_storm.kind = kind;
+    s_storm.n = n;
+    for (CStormListener& listener : s_stormListeners)
+    {
+        listener.calls = 0;
+        listener.seen = 0;
+    }
+    s_storm.running = true;
+    s_stormObservable->trigger();
+    s_storm.running = false;
+    if (s_stormObservable->isTriggerPending() || s_stormObservable->freezeCount() != 0)
+        stormFail("a pass is owed");
+
+    const unsigned int v = s_storm.value;
+    std::vector<std::string> lines;
+    switch (kind)
+    {
+    case eStormChain:
+    {
+        if (n <= total)
+        {
+            if (n > depth)
+                lines.push_back(pastDepthLine(n - depth));
+            checkStorm({n + 1, n + 1, n + 1}, {n, n, n}, std::min(n, depth), lines);
+            break;
+        }
+        // The 4001st trigger stops the storm; a changes once more in the last
+        // pass if it still may, which only c sees.
+        const bool leftOut = n > total + 1;
+        lines.push_back(s_stoppedLine);
+        lines.push_back(pastDepthLine(total - depth));
+        if (leftOut)
+            lines.push_back(s_leftOutLine);
+        const unsigned int last = total + 1;
+        checkStorm({last + 1, last + 1, last + 1}, {last, last, leftOut ? last + 1 : last}, depth,
+                   lines);
+        if (v != (leftOut ? last + 1 : last))
+            stormFail("the value is " + std::to_string(v));
+        break;
+    }
+    case eStormBurst:
+    {
+        const unsigned int taken = std::min(n, total);
+        const unsigned int calls = taken + 1 + (n > total ? 1 : 0);
+        if (n > total)
+            lines.push_back(s_stoppedLine);
+        checkStorm({calls, calls, calls}, {n, n, n}, taken, lines);
+        break;
+    }
+    default:
+    {
+        // k listeners that never stop: at most 4002 notifications of each
+        // listener and 4001 + 33 k in all, the same on every run.
+        const unsigned int k = n;
+        std::vector<unsigned int> calls;
+        unsigned int all = 0;
+        for (const CStormListener& listener : s_stormListeners)
+        {
+            calls.push_back(listener.calls);
+            all += listener.calls;
+            if (listener.calls > total + 2)
+                stormFail("a listener notified " + std::to_string(listener.calls) + " times");
+        }
+        // The total holds when every listener triggers; one that does not is
+        // notified in every walk, up to 4002 times too.
+        if (k == 3 && all > total + 1 + (depth + 2) * k)
+            stormFail(std::to_string(all) + " notifications in all");
+        const auto first = s_endlessCosts.emplace(k, calls).first;
+        // In the last pass each listener sees the changes of those before it.
+        std::vector<unsigned int> seen;
+        for (unsigned int i = 0; i < 3; ++i)
+            seen.push_back(v - k + std::min(i, k));
+        lines.push_back(s_stoppedLine);
+        lines.push_back(pastDepthLine(total - depth));
+        lines.push_back(s_leftOutLine);
+        checkStorm(first->second, seen, depth, lines);
+        break;
+    }
+    }
+}
+
+// The storm operation: a program of the storm kind and size that `o` picks,
+// repeated, each time as a new outermost pass.
+void storm(std::uint8_t a, std::uint8_t o)
+{
+    static const unsigned int s_sizes[] = {1, 5, 30, 31, 32, 33, 100, 3999, 4000, 4001, 4002, 5000};
+    constexpr unsigned int s_sizeCount = sizeof(s_sizes) / sizeof(s_sizes[0]);
+    const EStorm kind = static_cast<EStorm>(o % eStormKinds);
+    const unsigned int n =
+        kind == eStormEndless ? 1 + (o / eStormKinds) % 3 : s_sizes[(o / eStormKinds) % s_sizeCount];
+    for (unsigned int r = 1 + (a >> 6); r > 0; --r)
+        runStorm(kind, n);
+}
+
+std::optional<CGfxDataObservable> s_stormHolder;
+
+void createStormObservable()
+{
+    s_stormHolder.emplace();
+    s_stormObservable = &*s_stormHolder;
+    s_endlessCosts.clear();
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+        s_stormListeners[i].index = i;
+        s_stormObservable->registerListener(&s_stormListeners[i]);
+    }
+}
+
 // --- the script --------------------------------------------------------------
 
 struct SScript
@@ -539,8 +790,13 @@ void act(std::uint8_t a, std::uint8_t o)
         break;
     }
     default:
-        // Replacing an observable is only sound outside every notification.
-        if (s_actingDepth == 0)
+        // Replacing an observable, and a storm's outermost pass, are only
+        // sound outside every notification.
+        if (s_actingDepth != 0)
+            break;
+        if ((a & 0x30) == 0x30)
+            storm(a, o);
+        else
         {
             destroy(s_observables[o % s_observableCount]);
             create(o % s_observableCount);
@@ -634,11 +890,25 @@ void checkAtRest()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     hmiplatform::setAssertReceiver([](const hmiplatform::AssertReport& report) {
+        if (s_storm.running)
+        {
+            if (report.expression == s_loopReport && report.message == "loop in observable detected")
+                ++s_storm.loopReports;
+            else
+                s_storm.lines.push_back(report.expression + ": " + report.message);
+            return;
+        }
         if (s_frames.empty())
             fail("report outside every call: " + report.expression);
         s_frames.back().reports.push_back(report);
     });
+    // The backtraces are counted, not written: a storm makes thousands.
     hmiplatform::setBacktraceReceiver([](const std::string& header) {
+        if (s_storm.running && header == s_loopBacktrace)
+        {
+            ++s_storm.backtraces;
+            return;
+        }
         if (s_frames.empty() || header != s_loopBacktrace)
             fail("unexpected backtrace: " + header);
         ++s_frames.back().backtraces;
@@ -651,7 +921,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 // Input: pairs of bytes (operation a, operands o), as steps and as the actions
 // of notified listeners, in the order they are taken. a % 10 is the operation;
 // o % 3 the observable, (o / 3) % 7 the listener (6: null) or (o / 3) % 3 the
-// other observable.
+// other observable. a % 10 == 9 with a & 0x30 set is a storm: o % 3 its kind,
+// o / 3 its size, a >> 6 the repetitions after the first.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     s_models.clear();
@@ -659,6 +930,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s_seen.clear();
     for (unsigned int k = 0; k < s_observableCount; ++k)
         create(k);
+    createStormObservable();
     s_script = SScript{data, size, 0};
     s_step = 0;
     std::uint8_t a;
