@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -50,6 +51,18 @@ class CCountingObserver : public IGfxDataObserver
 public:
     void onDataChanged() override { ++notifications; }
     int notifications = 0;
+};
+
+// Runs an action from inside each notification.
+class CActingObserver : public IGfxDataObserver
+{
+public:
+    void onDataChanged() override
+    {
+        if (action)
+            action();
+    }
+    std::function<void()> action;
 };
 
 // The failing setup of a panel: bridges as QObject children of the object
@@ -96,6 +109,7 @@ private slots:
     void theObservableDiesFirst();
     void theBridgesDieFirst();
     void detachDropsAPendingDelivery();
+    void insideAPassTheBridgeTellsTheTruth();
 };
 
 void CGfxQtObserverBridgeTest::onThreadIsDirectAndQueuedLeavesThePass()
@@ -271,6 +285,99 @@ void CGfxQtObserverBridgeTest::detachDropsAPendingDelivery()
     QCOMPARE(spy.count(), 0);
     QCOMPARE(panel.anchor().bridgeCount(), 1u);
     QCOMPARE(panel.model().listeners().size(), 1u);
+}
+
+// Made, detached or destroyed inside a pass of its CGfxDataObservable, the
+// bridge's registration or unregistration is refused by the guard: the
+// bridge says whether it is attached, and reports what it cannot undo. The
+// test stops short of the use after free that a destroyed bridge leaves.
+void CGfxQtObserverBridgeTest::insideAPassTheBridgeTellsTheTruth()
+{
+    const std::string detachRefused =
+        "[CGfxQtObserverBridge::detach] detached inside a pass of its observable: the "
+        "unregistration is refused and the bridge stays attached";
+    const std::string destroyRefused =
+        "[CGfxQtObserverBridge::~CGfxQtObserverBridge] destroyed inside a pass of its observable: "
+        "the unregistration is refused and the observable keeps a pointer to the destroyed bridge";
+    for (bool anchored : {false, true})
+    {
+        // Made inside a pass: refused, so not attached, and neither detach()
+        // nor the destructor unregisters.
+        {
+            ReportRecorder recorder;
+            TLog log;
+            CRecordingModel model(log);
+            CGfxQtBridgeAnchor anchor(model);
+            CActingObserver maker;
+            std::unique_ptr<CGfxQtObserverBridge> made;
+            model.registerListener(&maker);
+            maker.action = [&] {
+                made = anchored ? std::make_unique<CGfxQtObserverBridge>(anchor)
+                                : std::make_unique<CGfxQtObserverBridge>(model);
+            };
+            model.trigger();
+            maker.action = nullptr;
+            QCOMPARE(recorder.reports.size(), 1u);
+            QCOMPARE(recorder.reports[0].function, std::string("registerListener"));
+            QVERIFY(!made->isAttached());
+            QVERIFY(made->observable() == nullptr);
+            QCOMPARE(anchor.bridgeCount(), 0u);
+            made->detach();
+            made.reset();
+            QCOMPARE(recorder.reports.size(), 1u);
+            QCOMPARE(log, (TLog{"register", "register"}));
+            model.unregisterListener(&maker);
+        }
+        // Detached inside a pass: reported, and still attached, so a detach
+        // after the pass succeeds.
+        {
+            ReportRecorder recorder;
+            CGfxDataObservable model;
+            CGfxQtBridgeAnchor anchor(model);
+            CGfxQtObserverBridge* const bridge = anchored ? new CGfxQtObserverBridge(anchor)
+                                                          : new CGfxQtObserverBridge(model);
+            const std::unique_ptr<CGfxQtObserverBridge> owner(bridge);
+            QObject::connect(bridge, &CGfxQtObserverBridge::dataChanged, [&] { bridge->detach(); });
+            model.trigger();
+            QCOMPARE(recorder.reports.size(), 2u); // the guard's, then the bridge's
+            QCOMPARE(recorder.reports[0].function, std::string("unregisterListener"));
+            QCOMPARE(recorder.reports[1].function, std::string("detach"));
+            QCOMPARE(recorder.reports[1].message, detachRefused);
+            QVERIFY(bridge->isAttached());
+            QCOMPARE(bridge->observable(), static_cast<IGfxDataObservable*>(&model));
+            QCOMPARE(anchor.bridgeCount(), anchored ? 1u : 0u);
+            QCOMPARE(model.listeners().size(), 1u);
+            QObject::disconnect(bridge, &CGfxQtObserverBridge::dataChanged, nullptr, nullptr);
+            bridge->detach();
+            QCOMPARE(recorder.reports.size(), 2u);
+            QVERIFY(!bridge->isAttached());
+            QVERIFY(model.listeners().empty());
+            QCOMPARE(anchor.bridgeCount(), 0u);
+        }
+        // Destroyed inside a pass: reported; the anchor lets go of it, the
+        // observable cannot. Its dangling pointer is taken out unused.
+        {
+            ReportRecorder recorder;
+            CGfxDataObservable model;
+            CGfxQtBridgeAnchor anchor(model);
+            CGfxQtObserverBridge* bridge = anchored ? new CGfxQtObserverBridge(anchor)
+                                                    : new CGfxQtObserverBridge(model);
+            IGfxDataObserver* const held = *model.listeners().begin();
+            QObject::connect(bridge, &CGfxQtObserverBridge::dataChanged, [&] {
+                delete bridge;
+                bridge = nullptr;
+            });
+            model.trigger();
+            QVERIFY(bridge == nullptr);
+            QCOMPARE(recorder.reports.size(), 2u);
+            QCOMPARE(recorder.reports[0].function, std::string("unregisterListener"));
+            QCOMPARE(recorder.reports[1].function, std::string("~CGfxQtObserverBridge"));
+            QCOMPARE(recorder.reports[1].message, destroyRefused);
+            QCOMPARE(anchor.bridgeCount(), 0u);
+            QVERIFY(model.listeners().contains(held));
+            model.unregisterListener(held);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(CGfxQtObserverBridgeTest)

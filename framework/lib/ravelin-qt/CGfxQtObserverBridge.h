@@ -37,7 +37,9 @@
 //   3. call detach() on each bridge before the observable dies.
 // After detach() the bridge emits nothing more (a pending delivery is
 // dropped) and its destructor touches nothing but the bridge. Destroying an
-// attached bridge unregisters it; a pending delivery dies with it.
+// attached bridge unregisters it; a pending delivery dies with it. Made,
+// detached or destroyed inside a pass of its observable, the bridge fails
+// to register or unregister (NOTE on detach() and isAttached()).
 //
 // Threads: the observable's rule holds (one thread at a time). The bridge is
 // made, detached and destroyed on its own thread while no other thread uses
@@ -85,10 +87,21 @@ public:
     // Unregisters and forgets the observable (and the anchor); drops a
     // pending delivery. Does nothing when detached already.
     // NOTE: not from inside a pass of the observable (a direct slot): the
-    // guard would refuse the unregistration and the observable would keep a
-    // pointer to this bridge. Detach from a queued slot, or deleteLater().
+    // guard refuses the unregistration. A CGfxDataObservable can be asked,
+    // so the refusal is reported through HmiAssertComment and the bridge
+    // stays attached (isAttached() true, still emitting): detach again after
+    // the pass. Destroyed there, the bridge reports that the observable keeps
+    // a pointer to it, which its next notification uses after free. Detach
+    // from a queued slot, or deleteLater().
     void detach();
 
+    // Whether the bridge is registered with its observable. A
+    // CGfxDataObservable is asked after each registration and
+    // unregistration, so a bridge made inside one of its passes (refused by
+    // its guard) is not attached, and one whose detach() was refused still
+    // is. Another IGfxDataObservable cannot be asked (its operations return
+    // nothing): for it this only says that the bridge registered and has not
+    // detached since, and a refusal goes unseen.
     [[nodiscard]] bool isAttached() const noexcept { return m_observable != nullptr; }
     // Null once detached.
     [[nodiscard]] IGfxDataObservable* observable() const noexcept { return m_observable; }
@@ -101,6 +114,10 @@ private:
     friend class CGfxQtBridgeAnchor;
 
     void attach();
+    // Unregisters; false when the observable still holds the bridge after
+    // it, which is then attached still.
+    bool unregister();
+    void leaveAnchor();
     void onDataChanged() override;
     void post();
     void deliver();
