@@ -56,11 +56,12 @@
 //   value on each of its first 5000 notifications: b and a last saw 4001, c
 //   4002). A burst of 5000 triggers from one notification thus costs 4002
 //   notifications of each listener and 4000 loop reports with backtraces;
-//   listeners that each trigger from every notification cost at most
-//   s_maxLoopTriggers + 2 notifications each (s_maxLoopTriggers + 1 +
-//   (s_maxNestedDepth + 2) k in all for k of them), s_maxNestedDepth loop
-//   reports with backtraces and three more report lines. The next outermost
-//   pass starts afresh.
+//   k listeners that each trigger from every notification cost at most
+//   s_maxLoopTriggers + 2 notifications each, s_maxLoopTriggers + 1 +
+//   (s_maxNestedDepth + 2) k in all when they are all the listeners (one that
+//   does not trigger is still notified at most s_maxLoopTriggers + 2 times),
+//   s_maxNestedDepth loop reports with backtraces and three more report
+//   lines. The next outermost pass starts afresh.
 // - Per observable: the counts are this observable's, for one outermost pass
 //   of it. The library keeps no state beyond its callers' objects, so no
 //   bound spans observables, and observables that trigger each other
