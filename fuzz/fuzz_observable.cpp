@@ -675,8 +675,8 @@ void storm(std::uint8_t a, std::uint8_t o)
     static const unsigned int s_sizes[] = {1, 5, 30, 31, 32, 33, 100, 3999, 4000, 4001, 4002, 5000};
     constexpr unsigned int s_sizeCount = sizeof(s_sizes) / sizeof(s_sizes[0]);
     const EStorm kind = static_cast<EStorm>(o % eStormKinds);
-    const unsigned int n =
-        kind == eStormEndless ? 1 + (o / eStormKinds) % 3 : s_sizes[(o / eStormKinds) % s_sizeCount];
+    const unsigned int n = kind == eStormEndless ? 1 + (o / eStormKinds) % 3
+                                                 : s_sizes[(o / eStormKinds) % s_sizeCount];
     for (unsigned int r = 1 + (a >> 6); r > 0; --r)
         runStorm(kind, n);
 }
@@ -892,7 +892,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     hmiplatform::setAssertReceiver([](const hmiplatform::AssertReport& report) {
         if (s_storm.running)
         {
-            if (report.expression == s_loopReport && report.message == "loop in observable detected")
+            if (report.expression == s_loopReport &&
+                report.message == "loop in observable detected")
                 ++s_storm.loopReports;
             else
                 s_storm.lines.push_back(report.expression + ": " + report.message);

@@ -334,8 +334,8 @@ void CGfxQtObserverBridgeTest::insideAPassTheBridgeTellsTheTruth()
             ReportRecorder recorder;
             CGfxDataObservable model;
             CGfxQtBridgeAnchor anchor(model);
-            CGfxQtObserverBridge* const bridge = anchored ? new CGfxQtObserverBridge(anchor)
-                                                          : new CGfxQtObserverBridge(model);
+            CGfxQtObserverBridge* const bridge =
+                anchored ? new CGfxQtObserverBridge(anchor) : new CGfxQtObserverBridge(model);
             const std::unique_ptr<CGfxQtObserverBridge> owner(bridge);
             QObject::connect(bridge, &CGfxQtObserverBridge::dataChanged, [&] { bridge->detach(); });
             model.trigger();
@@ -360,8 +360,8 @@ void CGfxQtObserverBridgeTest::insideAPassTheBridgeTellsTheTruth()
             ReportRecorder recorder;
             CGfxDataObservable model;
             CGfxQtBridgeAnchor anchor(model);
-            CGfxQtObserverBridge* bridge = anchored ? new CGfxQtObserverBridge(anchor)
-                                                    : new CGfxQtObserverBridge(model);
+            CGfxQtObserverBridge* bridge =
+                anchored ? new CGfxQtObserverBridge(anchor) : new CGfxQtObserverBridge(model);
             IGfxDataObserver* const held = *model.listeners().begin();
             QObject::connect(bridge, &CGfxQtObserverBridge::dataChanged, [&] {
                 delete bridge;
