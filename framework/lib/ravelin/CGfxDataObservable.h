@@ -167,8 +167,9 @@ private:
     // Nested passes and registration notifications of this observable that
     // are running now; it shares the flags' byte.
     mutable UInt8 m_nestedDepth : 5;
-    // The running outermost pass's triggers from inside its passes; one more
-    // than s_maxLoopTriggers once it is stopped as a storm.
+    // The running outermost pass's triggers from inside its passes; past
+    // s_maxLoopTriggers once it is stopped as a storm, by one, two while its
+    // last pass runs, three once a trigger was left out of that pass.
     mutable UInt16 m_loopTriggers;
 };
 
