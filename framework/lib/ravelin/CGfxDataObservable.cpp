@@ -224,20 +224,7 @@ void CGfxDataObservable::trigger() const
     {
         if (m_loopTriggers >= s_maxLoopTriggers)
         {
-            // The storm's triggers from here on are coalesced into the last
-            // pass that the outermost pass runs.
-            if (m_loopTriggers == s_maxLoopTriggers)
-            {
-                m_loopTriggers = s_stormStopped;
-                HmiAssertComment("m_loopTriggers < s_maxLoopTriggers", __FILE__, __LINE__,
-                                 "trigger", false,
-                                 "too many nested notification passes: storm stopped, one last "
-                                 "pass follows",
-                                 0);
-            }
-            // The last pass says so once it ends.
-            else if (m_loopTriggers == s_lastPass)
-                m_loopTriggers = s_lastPassTriggered;
+            leaveOutOfStorm();
             return;
         }
         ++m_loopTriggers;
@@ -294,6 +281,25 @@ void CGfxDataObservable::runNestedPass() const
                          "taken as repeated walks",
                          unreported, 0);
     }
+}
+
+// A trigger from inside a pass once the storm's count is used up. Out of
+// line, so that the common paths of trigger() stay short.
+void CGfxDataObservable::leaveOutOfStorm() const
+{
+    // The storm's triggers from here on are coalesced into the last pass
+    // that the outermost pass runs.
+    if (m_loopTriggers == s_maxLoopTriggers)
+    {
+        m_loopTriggers = s_stormStopped;
+        HmiAssertComment("m_loopTriggers < s_maxLoopTriggers", __FILE__, __LINE__, "trigger", false,
+                         "too many nested notification passes: storm stopped, one last pass "
+                         "follows",
+                         0);
+    }
+    // The last pass says so once it ends.
+    else if (m_loopTriggers == s_lastPass)
+        m_loopTriggers = s_lastPassTriggered;
 }
 
 // After the outermost pass's walk, its guards still raised: a stopped storm

@@ -157,6 +157,7 @@ private:
     class CDepthScope;
 
     void runNestedPass() const;
+    void leaveOutOfStorm() const;
     void finishStorm() const;
 
     TObserverSet m_listeners;
