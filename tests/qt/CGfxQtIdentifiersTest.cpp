@@ -126,7 +126,8 @@ void CGfxQtIdentifiersTest::unknownNamesAndTypesAnswerNoId()
     {
         if (std::strcmp(c.type, "eGfxIdWidget") != 0)
         {
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^idForName: refused the id type"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^idForName: refused the id type"));
         }
         QCOMPARE(ids.idForName(c.type, c.name), qint64(-1));
     }
@@ -136,7 +137,8 @@ void CGfxQtIdentifiersTest::unknownNamesAndTypesAnswerNoId()
     QVERIFY(ids.nameForId("eGfxIdWidget", -1).isEmpty());
     QVERIFY(ids.nameForId("eGfxIdWidget", 0).isEmpty()); // entry 0 is no type's
     QVERIFY(ids.nameForId("eGfxIdWidget", 9999999).isEmpty());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^nameForId: refused the id type \"eGfxIdNoType\""));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^nameForId: refused the id type \"eGfxIdNoType\""));
     QVERIFY(ids.nameForId("eGfxIdNoType", 1).isEmpty());
 }
 
@@ -175,9 +177,10 @@ void CGfxQtIdentifiersTest::typesAsQmlPassesThem()
     }
 
     CGfxQtIdentifiers ids;
-    QTest::ignoreMessage(QtWarningMsg,
-                         "idForName: refused the id type undefined (an Ids key such as Ids.Widget, or an "
-                         "enumerator's name such as \"eGfxIdWidget\"; a misspelt key is undefined): no id");
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        "idForName: refused the id type undefined (an Ids key such as Ids.Widget, or an "
+        "enumerator's name such as \"eGfxIdWidget\"; a misspelt key is undefined): no id");
     QCOMPARE(ids.idForName(QVariant(), "Climate|Fan:Button"), CGfxQtIdentifiers::invalidId());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^nameForId: refused the id type 20 "));
     QCOMPARE(ids.nameForId(QVariant(20), 1), QString());
@@ -204,7 +207,8 @@ void CGfxQtIdentifiersTest::unknownNamesWarnOnlyWhenAsked()
     QCOMPARE(ids.nameForId(CGfxQtIdentifiers::Widget, 0xFFFFFFFE), QString());
 
     QLoggingCategory::setFilterRules(QStringLiteral("ravelin.ids.unknown=true"));
-    QTest::ignoreMessage(QtWarningMsg, "idForName: no eGfxIdWidget is named \"No|Such Widget\": no id");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "idForName: no eGfxIdWidget is named \"No|Such Widget\": no id");
     QCOMPARE(ids.idForName(CGfxQtIdentifiers::Widget, "No|Such Widget"), qint64(-1));
     QTest::ignoreMessage(QtWarningMsg, "nameForId: no eGfxIdLayout has the id 4294967294: no name");
     QCOMPARE(ids.nameForId(CGfxQtIdentifiers::Layout, 0xFFFFFFFE), QString());

@@ -52,8 +52,9 @@ constexpr bool keysFollowTheEnumerators()
     }
     return true;
 }
-static_assert(keysFollowTheEnumerators(),
-              "each key of CGfxQtIdentifiers::Type has the value of its EGfxIdentifierType enumerator");
+static_assert(
+    keysFollowTheEnumerators(),
+    "each key of CGfxQtIdentifiers::Type has the value of its EGfxIdentifierType enumerator");
 
 // Refused types: a programming error, so on by default.
 Q_LOGGING_CATEGORY(lcIds, "ravelin.ids")
@@ -116,8 +117,9 @@ qint64 CGfxQtIdentifiers::idForName(const QVariant& type, const QString& name) c
         return invalidId();
     }
     const QByteArray utf8 = name.toUtf8();
-    const qint64 id = toQmlId(CGfxIdentifierRegistry::getInstance(static_cast<EGfxIdentifierType>(index))
-                                  .getIdForName(utf8.constData()));
+    const qint64 id =
+        toQmlId(CGfxIdentifierRegistry::getInstance(static_cast<EGfxIdentifierType>(index))
+                    .getIdForName(utf8.constData()));
     if (id == invalidId())
     {
         qCWarning(lcUnknown).noquote().nospace()
