@@ -16,7 +16,7 @@ for group in "$@"; do
     fuzz32) pkgs+=(clang-14 libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev linux-libc-dev) ;;
     lint)  pkgs+=(clang-format-14 clang-tidy-14) ;;
     package) pkgs+=(pkg-config) ;;
-    qt)    pkgs+=(qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtqml qml6-module-qtquick
+    qt)    pkgs+=(qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick
                   qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qttest
                   libgl-dev) ;;
     headers) pkgs+=(pkg-config qt6-base-dev) ;;

@@ -73,6 +73,7 @@ TestCase {
             { tag: "past the last type", type: 20, shown: "20" },
             { tag: "negative", type: -1, shown: "-1" },
             { tag: "fraction", type: 0.5, shown: "0.5" },
+            { tag: "null", type: null, shown: "null" },
             { tag: "bool", type: true, shown: "true" },
             { tag: "unknown enumerator's name", type: "eGfxIdWidgt", shown: "\"eGfxIdWidgt\"" },
             { tag: "key as text", type: "Widget", shown: "\"Widget\"" },

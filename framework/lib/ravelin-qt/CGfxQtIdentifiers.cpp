@@ -71,6 +71,10 @@ QString describe(const QVariant& type)
     {
         return QLatin1Char('"') + type.toString() + QLatin1Char('"');
     }
+    if (type.metaType().id() == QMetaType::Nullptr)
+    {
+        return QStringLiteral("null");
+    }
     const QString text = type.toString();
     return text.isEmpty() ? QString::fromLatin1(type.metaType().name()) : text;
 }
