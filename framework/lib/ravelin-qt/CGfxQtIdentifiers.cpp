@@ -90,13 +90,24 @@ QString describe(double id)
     return QString::number(id, 'g', QLocale::FloatingPointShortest);
 }
 
+// qCWarning(category) << ... without the macro, whose empty variadic
+// argument clang's -Wpedantic refuses before C++20. Callers test that the
+// category is on first, to build no message for nothing.
+QDebug warningIn(const QLoggingCategory& category)
+{
+    return QMessageLogger(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC)
+        .warning(category)
+        .noquote()
+        .nospace();
+}
+
 // The type's index, or -1 and a warning.
 int acceptedType(const char* function, const QVariant& type)
 {
     const int index = CGfxQtIdentifiers::typeOf(type);
-    if (index < 0)
+    if (index < 0 && lcIds().isWarningEnabled())
     {
-        qCWarning(lcIds).noquote().nospace()
+        warningIn(lcIds())
             << function << ": refused the id type " << describe(type)
             << " (an Ids key such as Ids.Widget, or an enumerator's name such as \"eGfxIdWidget\"; "
                "a misspelt key is undefined): no id";
@@ -124,10 +135,10 @@ qint64 CGfxQtIdentifiers::idForName(const QVariant& type, const QString& name) c
     const qint64 id =
         toQmlId(CGfxIdentifierRegistry::getInstance(static_cast<EGfxIdentifierType>(index))
                     .getIdForName(utf8.constData()));
-    if (id == invalidId())
+    if (id == invalidId() && lcUnknown().isWarningEnabled())
     {
-        qCWarning(lcUnknown).noquote().nospace()
-            << "idForName: no " << typeName(index) << " is named \"" << name << "\": no id";
+        warningIn(lcUnknown()) << "idForName: no " << typeName(index) << " is named \"" << name
+                               << "\": no id";
     }
     return id;
 }
@@ -147,8 +158,11 @@ QString CGfxQtIdentifiers::nameForId(const QVariant& type, double id) const
                   .findRegisteredName(gfxId);
     if (name == nullptr)
     {
-        qCWarning(lcUnknown).noquote().nospace()
-            << "nameForId: no " << typeName(index) << " has the id " << describe(id) << ": no name";
+        if (lcUnknown().isWarningEnabled())
+        {
+            warningIn(lcUnknown()) << "nameForId: no " << typeName(index) << " has the id "
+                                   << describe(id) << ": no name";
+        }
         return QString();
     }
     return QString::fromUtf8(name);
