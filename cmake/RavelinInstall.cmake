@@ -16,7 +16,13 @@
 #              build runs a host generator instead and ships none);
 #   qt         the Qt bridge, the component qt, only when RAVELIN_BUILD_QT is
 #              on (exported on its own, ravelinQtTargets.cmake, so that the
-#              package needs no Qt unless the component is asked for).
+#              package needs no Qt unless the component is asked for);
+#   qml        the QML module Ravelin, the component qml, only when
+#              RAVELIN_BUILD_QML is on (ravelinQmlTargets.cmake), with the
+#              object libraries qt_add_qml_module made for it (qml_init, the
+#              plugin's import; qml_resources_<n>, its qmldir as a resource).
+#              Its qmldir and qmltypes go to <libdir>/qml/Ravelin, the import
+#              path of QML tools (ravelin_QML_IMPORT_PATH in the package).
 # A pkg-config file (ravelin.pc) describes the shared library for other builds.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -101,6 +107,24 @@ if(TARGET ravelin_qt)
     set(RAVELIN_QT_VERSION "${Qt6Core_VERSION_MAJOR}.${Qt6Core_VERSION_MINOR}")
 endif()
 
+set(RAVELIN_INSTALL_QMLDIR "${CMAKE_INSTALL_LIBDIR}/qml")
+if(TARGET ravelin_qml)
+    # The output targets keep their names but the prefix in the package:
+    # ravelin::qml_init, ravelin::qml_resources_1.
+    foreach(_target IN LISTS RAVELIN_QML_OUTPUT_TARGETS)
+        string(REGEX REPLACE "^ravelin_" "" _export_name "${_target}")
+        set_target_properties(${_target} PROPERTIES EXPORT_NAME "${_export_name}")
+    endforeach()
+    install(TARGETS ravelin_qml ${RAVELIN_QML_OUTPUT_TARGETS} EXPORT ravelinQmlTargets
+        ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+        OBJECTS DESTINATION "${CMAKE_INSTALL_LIBDIR}/ravelin/qml")
+    install(FILES "${RAVELIN_QML_DIR}/qmldir" "${RAVELIN_QML_DIR}/ravelin_qml.qmltypes"
+        DESTINATION "${RAVELIN_INSTALL_QMLDIR}/Ravelin")
+    install(EXPORT ravelinQmlTargets
+        NAMESPACE ravelin::
+        DESTINATION "${RAVELIN_INSTALL_CMAKEDIR}")
+endif()
+
 # The Boost release the library was built with; the package config takes
 # only the same release series (ravelinConfig.cmake.in says why).
 set(RAVELIN_BOOST_VERSION "${Boost_VERSION_MAJOR}.${Boost_VERSION_MINOR}.${Boost_VERSION_PATCH}")
@@ -108,7 +132,7 @@ configure_package_config_file(
     "${CMAKE_CURRENT_LIST_DIR}/ravelinConfig.cmake.in"
     "${PROJECT_BINARY_DIR}/ravelinConfig.cmake"
     INSTALL_DESTINATION "${RAVELIN_INSTALL_CMAKEDIR}"
-    PATH_VARS CMAKE_INSTALL_INCLUDEDIR)
+    PATH_VARS CMAKE_INSTALL_INCLUDEDIR RAVELIN_INSTALL_QMLDIR)
 # The shared library's soname carries the major version, so the package
 # promises what the soname does. The version file also refuses a package built
 # for another pointer size (a 32-bit ARM tree for a 64-bit consumer).

@@ -1,7 +1,8 @@
-// The climate panel as QML sees it: the model's values as properties whose
-// NOTIFY signal comes from a ravelin::qt bridge, a preset applied as one
-// frozen batch (one update in QML), the widget under a point found with the
-// box ray test, and the accent colour read from its text form.
+// The climate panel as QML sees it, the type ClimatePanel of the module
+// Climate: the model's values as properties whose NOTIFY signal comes from a
+// ravelin::qt bridge, a preset applied as one frozen batch (one update in
+// QML), the widget under a point found with the box ray test, and the accent
+// colour read from its text form.
 //
 // Ownership: the panel owns the model (a member) and its bridge (a QObject
 // child). The anchor is declared right after the model, so it dies first
@@ -17,10 +18,12 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 class CClimatePanel : public QObject
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ClimatePanel)
     Q_PROPERTY(double setpoint READ setpoint WRITE setSetpoint NOTIFY modelChanged)
     Q_PROPERTY(int fanLevel READ fanLevel WRITE setFanLevel NOTIFY modelChanged)
     Q_PROPERTY(QColor accent READ accent NOTIFY accentChanged)

@@ -1,5 +1,6 @@
 import QtQuick
-import Climate 1.0
+import Climate
+import Ravelin
 
 // The panel: the setpoint label is bound to the model through the bridge,
 // the fan button's id comes from the design data by name, a click picks the
@@ -10,9 +11,9 @@ Item {
     height: 320
 
     property ClimatePanel panel: ClimatePanel {}
-    // Widget ids, looked up by name; GfxIds.invalidId (-1) when the design
-    // has no such widget.
-    readonly property var fanButtonId: GfxIds.idForName("eGfxIdWidget", "Climate|Fan:Button")
+    // Widget ids, looked up by name; Ids.invalidId (-1) when the design has
+    // no such widget.
+    readonly property double fanButtonId: Ids.idForName(Ids.Widget, "Climate|Fan:Button")
     property string picked: ""
     property int labelUpdates: 0
     property alias label: label

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Climate
 
 Window {
     width: 380

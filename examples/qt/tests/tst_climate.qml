@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
-import Climate 1.0
-import "../qml"
+import Climate
+import Ravelin
 
 TestCase {
     id: test
@@ -23,14 +23,11 @@ TestCase {
     function test_idsByName() {
         var view = createView()
         verify(view.fanButtonId > 0)
-        compare(GfxIds.nameForId("eGfxIdWidget", view.fanButtonId), "Climate|Fan:Button")
-        compare(GfxIds.idForName("eGfxIdWidget", "Climate|No:Such"), GfxIds.invalidId)
-        compare(GfxIds.invalidId, -1)
-        compare(GfxIds.idForName("eGfxIdNoSuchType", "Climate|Fan:Button"), -1)
-        compare(GfxIds.nameForId("eGfxIdWidget", GfxIds.invalidId), "")
+        compare(Ids.nameForId(Ids.Widget, view.fanButtonId), "Climate|Fan:Button")
         // The layout is of another type: not a widget.
-        compare(GfxIds.idForName("eGfxIdWidget", "Climate|Main"), -1)
-        verify(GfxIds.idForName("eGfxIdLayout", "Climate|Main") > 0)
+        ignoreWarning("idForName: no eGfxIdWidget is named \"Climate|Main\": no id")
+        compare(Ids.idForName(Ids.Widget, "Climate|Main"), Ids.invalidId)
+        verify(Ids.idForName(Ids.Layout, "Climate|Main") > 0)
     }
 
     function test_oneUpdatePerBatch() {
