@@ -223,7 +223,8 @@ public:
     }
     bool isZero() const { return m_count == 0; }
 
-    // The text "DeE", with the exponent given in the number's text added.
+    // The text "DeE", with the exponent given in the number's text added,
+    // and a NUL after it.
     std::pair<const char*, const char*> text(int exponent)
     {
         int count = m_count;
@@ -235,7 +236,8 @@ public:
         }
         m_text[count++] = 'e';
         const std::to_chars_result end =
-            std::to_chars(m_text + count, m_text + sizeof m_text, scale);
+            std::to_chars(m_text + count, m_text + sizeof m_text - 1, scale);
+        *end.ptr = '\0'; // for the C library's conversion
         return {m_text, end.ptr};
     }
 
