@@ -17,6 +17,34 @@
 #include <utility>
 #include <vector>
 
+namespace
+{
+
+// What a formatted or unformatted extraction does when the buffer throws: badbit, and the
+// buffer's own exception passed on when the caller enabled badbit
+// exceptions. Called from the handler, which `throw;` rethrows.
+void setBadAfterException(std::istream& is)
+{
+    const std::ios::iostate enabled = is.exceptions();
+    if ((enabled & std::ios::badbit) == 0)
+    {
+        is.setstate(std::ios::badbit);
+        return;
+    }
+    is.exceptions(std::ios::goodbit);
+    is.setstate(std::ios::badbit);
+    try
+    {
+        is.exceptions(enabled); // puts the mask back, and throws for badbit
+    }
+    catch (const std::ios_base::failure&)
+    {
+    }
+    throw;
+}
+
+} // namespace
+
 bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& start,
                       std::streampos& end)
 {
@@ -43,24 +71,45 @@ bool getTokenStartEnd(std::istream& is, char open, char close, std::streampos& s
     // Counted in the stream's own offset type, so no input a stream can hold
     // overflows it (a long has 32 bits on the target).
     std::streamoff depth = 1;
-    while (is.good() && depth != 0)
+    // The characters come straight from the buffer, as the stream's get()
+    // takes them, with what get() does at the end of the input and when the
+    // buffer throws; only its sentry is saved, per character the larger part
+    // of a read's time.
+    bool ended = false;
+    if (is.good())
     {
-        const Traits::int_type next = is.get();
-        if (Traits::eq_int_type(next, Traits::eof()))
+        std::streambuf& buffer = *is.rdbuf();
+        try
         {
-            break;
+            while (depth != 0)
+            {
+                const Traits::int_type next = buffer.sbumpc();
+                if (Traits::eq_int_type(next, Traits::eof()))
+                {
+                    ended = true;
+                    break;
+                }
+                const char c = Traits::to_char_type(next);
+                // Both tests on purpose: when open == close the changes cancel
+                // and the scan runs to the end of the input.
+                if (c == open)
+                {
+                    ++depth;
+                }
+                if (c == close)
+                {
+                    --depth;
+                }
+            }
         }
-        const char c = Traits::to_char_type(next);
-        // Both tests on purpose: when open == close the changes cancel and the
-        // scan runs to the end of the input.
-        if (c == open)
+        catch (...)
         {
-            ++depth;
+            setBadAfterException(is);
         }
-        if (c == close)
-        {
-            --depth;
-        }
+    }
+    if (ended)
+    {
+        is.setstate(std::ios::eofbit | std::ios::failbit);
     }
 
     // unget and seekg clear eofbit before they fail on the failed stream.
@@ -519,29 +568,6 @@ std::ios::iostate scanHexNumber(std::streambuf& buffer, const SNumberPunct& punc
     }
     value = negative ? std::uint32_t(0u - result) : result;
     return state;
-}
-
-// What a formatted extraction does when the buffer throws: badbit, and the
-// buffer's own exception passed on when the caller enabled badbit
-// exceptions. Called from the handler, which `throw;` rethrows.
-void setBadAfterException(std::istream& is)
-{
-    const std::ios::iostate enabled = is.exceptions();
-    if ((enabled & std::ios::badbit) == 0)
-    {
-        is.setstate(std::ios::badbit);
-        return;
-    }
-    is.exceptions(std::ios::goodbit);
-    is.setstate(std::ios::badbit);
-    try
-    {
-        is.exceptions(enabled); // puts the mask back, and throws for badbit
-    }
-    catch (const std::ios_base::failure&)
-    {
-    }
-    throw;
 }
 
 // A formatted extraction around `scan(buffer, punct)`, which returns the
