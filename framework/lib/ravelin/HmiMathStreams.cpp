@@ -14,6 +14,7 @@
 #include <limits>
 #include <locale>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -245,21 +246,23 @@ inline int digitOf(char c)
 constexpr int s_exponentCap = 100000000;
 
 // A number's value as its significant digits D and a power of ten E (the
-// value is D * 10^E), in text that holds no decimal point: "15e-1" for
-// "1.5". Past `Kept` digits only whether a dropped digit was not 0 is kept,
-// as one more digit 1; `Kept` is more than the digits that can decide a
-// rounding, so that changes no result.
-template <std::size_t Kept>
+// value is D * 10^E), kept as text without a decimal point: "15e-1" for
+// "1.5". Past the buffer's capacity only whether a dropped digit was not 0
+// is kept, as one more digit 1; the capacity exceeds the digits that can
+// decide a rounding, so that changes no result.
 class CDecimal
 {
 public:
+    // `text` holds `capacity` digits and 16 characters more.
+    CDecimal(char* text, int capacity) : m_text(text), m_capacity(capacity) {}
+
     void addDigit(int digit, bool fraction)
     {
         if (m_count == 0 && digit == 0)
         {
             m_scale -= fraction ? 1 : 0; // a leading zero
         }
-        else if (m_count < int(Kept))
+        else if (m_count < m_capacity)
         {
             m_text[m_count++] = char('0' + digit);
             m_scale -= fraction ? 1 : 0;
@@ -273,8 +276,8 @@ public:
     bool isZero() const { return m_count == 0; }
 
     // The text "DeE", with the exponent given in the number's text added,
-    // and a NUL after it.
-    std::pair<const char*, const char*> text(int exponent)
+    // and a NUL after it; returns its end.
+    const char* finish(int exponent)
     {
         int count = m_count;
         int scale = m_scale + exponent;
@@ -284,14 +287,15 @@ public:
             --scale;
         }
         m_text[count++] = 'e';
-        const std::to_chars_result end =
-            std::to_chars(m_text + count, m_text + sizeof m_text - 1, scale);
+        char* const last = m_text + m_capacity + 15;
+        const std::to_chars_result end = std::to_chars(m_text + count, last, scale);
         *end.ptr = '\0'; // for the C library's conversion
-        return {m_text, end.ptr};
+        return end.ptr;
     }
 
 private:
-    char m_text[Kept + 16];
+    char* m_text;
+    int m_capacity;
     int m_count = 0;
     int m_scale = 0;
     bool m_dropped = false;
@@ -309,19 +313,12 @@ bool convert(const char* first, const char* last, double& value)
     return fast_float::from_chars(first, last, value).ptr == last;
 }
 
-// Where long double is double (32-bit ARM) the double conversion serves;
-// otherwise the C library's, which is exact on the hosts where long double is
-// wider, and which reads a text without a decimal point in every C locale
-// alike.
+// A long double wider than a double (x86): the C library's conversion, which
+// is exact there, and which reads a text without a decimal point in every C
+// locale alike. (Where long double is a double, as on 32-bit ARM, it is read
+// as a double.)
 bool convert(const char* first, const char* last, long double& value)
 {
-    if (std::numeric_limits<long double>::digits == std::numeric_limits<double>::digits)
-    {
-        double narrow = 0.0;
-        const bool converted = convert(first, last, narrow);
-        value = narrow;
-        return converted;
-    }
     char* end = nullptr;
     value = std::strtold(first, &end);
     return end == last;
@@ -330,12 +327,21 @@ bool convert(const char* first, const char* last, long double& value)
 // Digits that decide the rounding: 767 for a double, 112 for a float; a
 // long double wider than a double may need every digit of a component.
 template <typename T>
-constexpr std::size_t keptDigits()
+constexpr int keptDigits()
 {
     return std::numeric_limits<T>::digits > std::numeric_limits<double>::digits
-               ? std::size_t(hmimathstreams::s_maxComponentLength)
+               ? int(hmimathstreams::s_maxComponentLength)
                : 800;
 }
+
+// What the scan of a number found.
+struct SScan
+{
+    std::ios::iostate state = std::ios::goodbit; // eofbit, failbit of the grouping
+    bool number = false; // the characters taken form a number, `exponent` holds its exponent
+    bool negative = false;
+    int exponent = 0;
+};
 
 // One number in the decimal syntax of the stream's locale, as GCC's
 // library reads it and as the C++ standard's num_get stages describe: an
@@ -344,25 +350,22 @@ constexpr std::size_t keptDigits()
 // marker (e or E), an optional sign and digits. Infinity, NaN and
 // hexadecimal spellings are no numbers. The stream stops on the first
 // character that does not fit; a marker without exponent digits is taken,
-// and fails. The value is the text's correctly rounded one; a value past
-// the type's range fails with the largest value of its sign stored; a
-// separator where a group is due (first, or after another) ends the number,
-// which fails; groups that do not fit the locale's grouping fail with the
-// value stored. Returns the state the read leaves.
-template <typename T>
-std::ios::iostate scanNumber(std::streambuf& buffer, const SNumberPunct& punct, T& value)
+// and the characters are no number. A separator where a group is due
+// (first, or after another) ends the characters, which are no number;
+// groups that do not fit the locale's grouping set failbit, the number
+// still read. Past s_maxComponentLength characters: no number, failbit only.
+SScan scanDecimal(std::streambuf& buffer, const SNumberPunct& punct, CDecimal& decimal)
 {
     CNumberInput in(buffer);
-    CDecimal<keptDigits<T>()> decimal;
     const auto isSeparator = [&punct](char c) { return punct.grouped && c == punct.thousandsSep; };
     const auto isSign = [&punct, &isSeparator](char c) {
         return (c == '+' || c == '-') && !isSeparator(c) && c != punct.decimalPoint;
     };
 
-    bool negative = false;
+    SScan scan;
     if (!in.atEnd() && isSign(in.current()))
     {
-        negative = in.current() == '-';
+        scan.negative = in.current() == '-';
         in.take();
     }
     bool mantissa = false;
@@ -433,39 +436,49 @@ std::ios::iostate scanNumber(std::streambuf& buffer, const SNumberPunct& punct, 
 
     if (in.tooLong())
     {
-        value = T(0);
-        return std::ios::failbit;
+        scan.state = std::ios::failbit;
+        return scan;
     }
-    std::ios::iostate state = in.atEnd() ? std::ios::eofbit : std::ios::goodbit;
+    scan.state = in.atEnd() ? std::ios::eofbit : std::ios::goodbit;
     if (!groups.empty())
     {
         if (!point && !marker)
             groups.push_back(digitsInGroup);
         if (!groupsFit(groups, punct.grouping))
-            state |= std::ios::failbit;
+            scan.state |= std::ios::failbit;
     }
-    if (misplacedSeparator || !mantissa || (marker && !exponentDigits))
+    scan.number = !misplacedSeparator && mantissa && (!marker || exponentDigits);
+    scan.exponent = exponentNegative ? -exponent : exponent;
+    return scan;
+}
+
+// One number as scanDecimal takes it, and its value: the text's correctly
+// rounded one; 0 and failbit when the characters are no number; past the
+// type's range failbit with the largest value of its sign. Returns the
+// state the read leaves.
+template <typename T>
+std::ios::iostate scanNumber(std::streambuf& buffer, const SNumberPunct& punct, T& value)
+{
+    char digits[keptDigits<T>() + 16];
+    CDecimal decimal(digits, keptDigits<T>());
+    const SScan scan = scanDecimal(buffer, punct, decimal);
+    value = T(0);
+    if (!scan.number)
     {
-        value = T(0);
-        return state | std::ios::failbit;
+        return scan.state | std::ios::failbit;
     }
     T magnitude = T(0);
-    if (!decimal.isZero())
+    if (!decimal.isZero() && !convert(digits, decimal.finish(scan.exponent), magnitude))
     {
-        const std::pair<const char*, const char*> text =
-            decimal.text(exponentNegative ? -exponent : exponent);
-        if (!convert(text.first, text.second, magnitude))
-        {
-            value = T(0);
-            return state | std::ios::failbit;
-        }
+        return scan.state | std::ios::failbit;
     }
+    std::ios::iostate state = scan.state;
     if (magnitude > std::numeric_limits<T>::max())
     {
         magnitude = std::numeric_limits<T>::max();
         state |= std::ios::failbit;
     }
-    value = negative ? -magnitude : magnitude;
+    value = scan.negative ? -magnitude : magnitude;
     return state;
 }
 
@@ -592,11 +605,23 @@ std::istream& extract(std::istream& is, Scan scan)
     return is;
 }
 
+// A long double that is a double in all but name is read as a double: one
+// scanner less in the code.
+template <typename T>
+using TScanned = std::conditional_t<
+    std::is_same<T, long double>::value &&
+        std::numeric_limits<long double>::digits == std::numeric_limits<double>::digits &&
+        std::numeric_limits<long double>::max_exponent == std::numeric_limits<double>::max_exponent,
+    double, T>;
+
 template <typename T>
 std::istream& readBoundedComponent(std::istream& is, T& value)
 {
     return extract(is, [&value](std::streambuf& buffer, const SNumberPunct& punct) {
-        return scanNumber(buffer, punct, value);
+        TScanned<T> scanned = 0;
+        const std::ios::iostate state = scanNumber(buffer, punct, scanned);
+        value = scanned;
+        return state;
     });
 }
 
