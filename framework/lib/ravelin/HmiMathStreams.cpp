@@ -317,7 +317,7 @@ bool convert(const char* first, const char* last, double& value)
 // is exact there, and which reads a text without a decimal point in every C
 // locale alike. (Where long double is a double, as on 32-bit ARM, it is read
 // as a double.)
-bool convert(const char* first, const char* last, long double& value)
+[[maybe_unused]] bool convert(const char* first, const char* last, long double& value)
 {
     char* end = nullptr;
     value = std::strtold(first, &end);
