@@ -49,7 +49,10 @@ class CPunct : public std::numpunct<char>
 {
 public:
     CPunct(char point, char separator, std::string grouping)
-        : std::numpunct<char>(1), m_point(point), m_separator(separator), m_grouping(std::move(grouping))
+        : std::numpunct<char>(1),
+          m_point(point),
+          m_separator(separator),
+          m_grouping(std::move(grouping))
     {
     }
 
@@ -69,7 +72,8 @@ std::locale withPunct(char point, char separator, const char* grouping)
     return std::locale(std::locale::classic(), new CPunct(point, separator, grouping));
 }
 
-void expectReads(const SCase* begin, const SCase* end, const std::locale& locale = std::locale::classic())
+void expectReads(const SCase* begin, const SCase* end,
+                 const std::locale& locale = std::locale::classic())
 {
     for (const SCase* c = begin; c != end; ++c)
     {
@@ -210,14 +214,16 @@ TEST(NumberSyntax, SubnormalsReadAsTheirCorrectlyRoundedFloat)
     std::ostringstream os;
     os.precision(std::numeric_limits<float>::max_digits10);
     std::uint32_t count = 0;
-    for (std::uint32_t bits = 1; bits < 0x00800000u; bits = bits < 0x007fff00u ? bits + 97 : bits + 1)
+    for (std::uint32_t bits = 1; bits < 0x00800000u;
+         bits = bits < 0x007fff00u ? bits + 97 : bits + 1)
     {
         os << glm::vec3(floatOfBits(bits), -floatOfBits(bits), FLT_MIN) << "\n";
         ++count;
     }
     std::istringstream is(os.str());
     std::uint32_t wrong = 0;
-    for (std::uint32_t bits = 1; bits < 0x00800000u; bits = bits < 0x007fff00u ? bits + 97 : bits + 1)
+    for (std::uint32_t bits = 1; bits < 0x00800000u;
+         bits = bits < 0x007fff00u ? bits + 97 : bits + 1)
     {
         glm::vec3 v(U);
         is >> v;
