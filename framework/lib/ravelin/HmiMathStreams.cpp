@@ -153,12 +153,20 @@ struct SNumberPunct
     std::string grouping;
 };
 
+// An entry of a grouping string as the number it is where char is signed
+// (x86), also where it is not (ARM): -1 for '\xff', not 255.
+int groupingValue(char entry)
+{
+    const int value = static_cast<unsigned char>(entry);
+    return value > 127 ? value - 256 : value;
+}
+
 // A size of a grouping string as a count of digits; 0 where the group is
 // unlimited (a size of 0, a negative one or CHAR_MAX of a signed char).
 int groupSize(char size)
 {
-    const int digits = static_cast<signed char>(size);
-    return digits > 0 && digits < std::numeric_limits<signed char>::max() ? digits : 0;
+    const int digits = groupingValue(size);
+    return digits > 0 && digits < 127 ? digits : 0;
 }
 
 SNumberPunct punctOf(const std::locale& locale)
@@ -191,12 +199,12 @@ bool groupsFit(const std::vector<int>& groups, const std::string& grouping)
     std::size_t i = rightmost;
     for (std::size_t j = 0; j < lastSize; ++j, --i)
     {
-        if (groups[i] != static_cast<signed char>(grouping[j]))
+        if (groups[i] != groupingValue(grouping[j]))
             return false;
     }
     for (; i > 0; --i)
     {
-        if (groups[i] != static_cast<signed char>(grouping[lastSize]))
+        if (groups[i] != groupingValue(grouping[lastSize]))
             return false;
     }
     const int leftmost = groupSize(grouping[lastSize]);
