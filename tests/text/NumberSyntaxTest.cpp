@@ -22,7 +22,6 @@
 #include <sstream>
 #include <string>
 
-using textsupport::bitsOf;
 using textsupport::bufferPosition;
 using textsupport::floatOfBits;
 using textsupport::kUntouched;
