@@ -21,9 +21,9 @@
 namespace
 {
 
-// What a formatted or unformatted extraction does when the buffer throws: badbit, and the
-// buffer's own exception passed on when the caller enabled badbit
-// exceptions. Called from the handler, which `throw;` rethrows.
+// What a formatted or unformatted extraction does when the buffer throws:
+// badbit, and the buffer's own exception passed on when the caller enabled
+// badbit exceptions. Called from the handler, which `throw;` rethrows.
 void setBadAfterException(std::istream& is)
 {
     const std::ios::iostate enabled = is.exceptions();
