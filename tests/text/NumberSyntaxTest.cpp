@@ -383,3 +383,33 @@ TEST(NumberSyntax, ACallersGroupingLocale)
 }
 
 } // namespace
+
+namespace
+{
+
+// Where GCC's library is unsound the readers are not: it counts a group's
+// digits in a char, so that a group of 259 digits passed there for one of 3.
+TEST(NumberSyntax, ADigitGroupIsCountedAsItIs)
+{
+    struct Case
+    {
+        int zeros;
+        std::ios::iostate state;
+    };
+    const Case cases[] = {{3, kGood}, {131, kFail}, {259, kFail}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.zeros);
+        std::istringstream is("1," + std::string(std::size_t(c.zeros), '0') + " ");
+        is.imbue(withPunct('.', ',', "\3"));
+        double value = 0;
+        hmimathstreams::readComponent(is, value);
+        EXPECT_EQ(is.rdstate(), c.state);
+        std::istringstream plain("1e" + std::to_string(c.zeros));
+        double expected = 0;
+        hmimathstreams::readComponent(plain, expected);
+        EXPECT_EQ(value, expected) << "the value is stored either way";
+    }
+}
+
+} // namespace
