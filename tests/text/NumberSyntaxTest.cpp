@@ -43,15 +43,13 @@ struct SCase
     std::streamoff position;
 };
 
-// A caller's punctuation: decimal point, thousands separator, grouping.
+// A caller's punctuation: decimal point, thousands separator, grouping. The
+// locale it is put in owns it.
 class CPunct : public std::numpunct<char>
 {
 public:
     CPunct(char point, char separator, std::string grouping)
-        : std::numpunct<char>(1),
-          m_point(point),
-          m_separator(separator),
-          m_grouping(std::move(grouping))
+        : m_point(point), m_separator(separator), m_grouping(std::move(grouping))
     {
     }
 
