@@ -164,7 +164,7 @@ gfxidgen::CIdTable tableOfDump(const std::string& file)
 {
     gfxidgen::CDumpReader reader(file);
     std::string error;
-    if (!gfxidgen::readDumpFile(file, reader, error))
+    if (!gfxidgen::readDumpFile(file, reader, error, nullptr, true))
         throw std::runtime_error(error);
     if (reader.hasErrors())
         throw std::runtime_error(reader.getErrors().front());

@@ -224,6 +224,24 @@ def notes(targets):
     return out
 
 
+# Sections from this heading on are measured by hand (figures of other
+# compilers and of earlier trees, which no run of this script can give) and
+# carried over from the report as it stands.
+KEPT_HEADING = "## Measured by hand"
+
+
+def kept_by_hand(output):
+    """The report's hand-kept tail, from KEPT_HEADING on, or nothing."""
+    if not os.path.exists(output):
+        return []
+    with open(output) as f:
+        lines = f.read().split("\n")
+    for i, line in enumerate(lines):
+        if line.startswith(KEPT_HEADING):
+            return lines[i:]
+    return []
+
+
 def main():
     output, pairs = sys.argv[1], sys.argv[2:]
     targets = []
@@ -360,6 +378,7 @@ def main():
 
     out.extend(notes(targets))
     out.append("")
+    out.extend(kept_by_hand(output))
 
     # Written beside the report and then renamed over it, so that a failure
     # leaves the old report as it was.

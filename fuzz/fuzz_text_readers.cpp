@@ -6,21 +6,25 @@
 // stream good or failed, never bad; a failed colour read leaves the colour as
 // it was. Values written with max_digits10 read back bit for bit.
 //
-// What a read refuses and what it stores is modelled too, wherever the text
-// leaves no room to the implementation of the standard extraction:
-// - a colour: white space skipped, an optional '+', an optional "0x" or "0X"
-//   before a hex digit, then a run of hex digits, which is accepted when its
-//   value fits in 32 bits (leading zeros add nothing) and gives exactly that
-//   value; "0x" before anything else, no digit, or a value past 32 bits
-//   fails the stream and leaves the colour. A '-', or an 'x', 'X', '+' or '-'
-//   right after the digits, is left to the implementation;
+// What a read refuses and what it stores is modelled too, as the readers
+// define it on every standard library (the classic locale's syntax):
+// - a colour: white space skipped, an optional sign ('-' negates modulo
+//   2^32), an optional "0x" or "0X" before a hex digit, then a run of hex
+//   digits, which is accepted when its value fits in 32 bits (leading zeros
+//   add nothing) and gives exactly that value, the stream left on the
+//   character after the digits; "0x" before anything else, no digit, or a
+//   value past 32 bits fails the stream and leaves the colour;
 // - a vector, matrix or box: the token and the inner tokens a plain scan
-//   finds, and in each the components, plain decimal numbers (an optional
-//   sign, up to nine digits, optionally '.' and up to nine more) separated by
-//   white space: a bracket, the token's end or a character no number holds
-//   (a comma, say) where a number is due fails the read, and what the target then holds follows the
-//   documented rule of each reader; a read that gets every component stores exactly their values. A
-//   component of another spelling is left to the implementation.
+//   finds, and in each the components, separated by white space: an optional
+//   sign, digits with at most one '.', then optionally an 'e' or 'E', an
+//   optional sign and digits, each component starting where the one before
+//   stopped. A component without a mantissa digit, or with an exponent
+//   marker but no exponent digit, fails the read with 0 stored; one past the
+//   float range fails it with the largest float of its sign stored; any other
+//   stores strtof's value (glibc's, correctly rounded, in the C locale), and
+//   a read that gets every component stores exactly their values. What the
+//   target then holds follows the documented rule of each reader. A
+//   component longer than the readers' bound is left open.
 // Only failbit and the target are checked on a refused read, never eofbit.
 //
 // Every reader also runs on the same text
@@ -52,6 +56,7 @@
 #include <glm/vec4.hpp>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -303,36 +308,63 @@ enum EModelled
     eAccepted, // the read must succeed with the modelled value
 };
 
-// A number in the plain spelling whose reading no implementation of the
-// standard extraction may differ on: an optional sign, one to nine digits,
-// optionally '.' and one to nine more.
-bool plainNumber(const std::string& word)
+// One component read from `i` (white space already skipped), as modelled:
+// `number` false when no number can be read there, `next` where the read
+// stops, `value` what it stores.
+struct SComponentModel
 {
-    std::size_t i = word.empty() || (word[0] != '+' && word[0] != '-') ? 0 : 1;
-    const auto digits = [&] {
-        const std::size_t first = i;
-        while (i < word.size() && word[i] >= '0' && word[i] <= '9')
-            ++i;
-        return i > first && i - first <= 9;
-    };
-    if (!digits())
-        return false;
-    if (i < word.size() && word[i] == '.')
-    {
-        ++i;
-        if (!digits())
-            return false;
-    }
-    return i == word.size();
+    bool number = false;
+    bool tooLong = false;
+    float value = 0.0f;
+    std::size_t next = 0;
+};
+
+bool digitAt(const std::string& text, std::size_t i)
+{
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
 }
 
-// A character that some spelling of a number may hold (hex floats and the
-// names of infinity and NaN included); any other ends a number, and where a
-// number is due, no extraction takes it.
-bool numberCharacter(char c)
+SComponentModel componentModel(const std::string& text, std::size_t i)
 {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' ||
-           c == '-' || c == '.';
+    SComponentModel model;
+    std::size_t j = i;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+        ++j;
+    bool mantissa = false;
+    bool point = false;
+    for (; j < text.size(); ++j)
+    {
+        if (digitAt(text, j))
+            mantissa = true;
+        else if (text[j] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    bool exponent = true;
+    if (mantissa && j < text.size() && (text[j] == 'e' || text[j] == 'E'))
+    {
+        ++j;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        exponent = digitAt(text, j);
+        while (digitAt(text, j))
+            ++j;
+    }
+    model.next = j;
+    model.tooLong = j - i > std::size_t(hmimathstreams::s_maxComponentLength);
+    if (!mantissa || !exponent)
+        return model;
+    model.number = true;
+    const float single = std::strtof(text.substr(i, j - i).c_str(), nullptr);
+    if (std::isinf(single))
+    {
+        model.number = false;
+        model.value = single > 0 ? FLT_MAX : -FLT_MAX;
+        return model;
+    }
+    model.value = single;
+    return model;
 }
 
 // One vector token read from `from`, as modelled: eRefused with `failedAt`
@@ -361,20 +393,17 @@ SVectorModel vectorModel(const std::string& text, std::size_t from, int componen
     {
         while (i < token.end && isSpace(text[i]))
             ++i;
-        if (i == token.end || text[i] == '[' || !numberCharacter(text[i]))
+        const SComponentModel component = componentModel(text, i);
+        if (component.tooLong)
+            return model;
+        model.values[c] = component.value;
+        if (!component.number)
         {
             model.outcome = eRefused;
             model.failedAt = c;
             return model;
         }
-        std::size_t j = i;
-        while (j < token.end && numberCharacter(text[j]))
-            ++j;
-        const std::string word = text.substr(i, j - i);
-        if (!plainNumber(word))
-            return model;
-        model.values[c] = std::strtof(word.c_str(), nullptr);
-        i = j;
+        i = component.next;
     }
     model.outcome = eAccepted;
     model.next = token.end + 1;
@@ -395,16 +424,12 @@ EModelled readModel(const std::string& text, std::size_t from, int columns, int 
         const SVectorModel model = vectorModel(text, from, rows);
         if (model.outcome == eOpen)
             return eOpen;
-        const int read = model.outcome == eAccepted ? rows : model.failedAt;
+        // The failing component holds 0 or the largest float of its sign.
+        const int read = model.outcome == eAccepted ? rows : model.failedAt + 1;
         for (int k = 0; k < read; ++k)
             expected[c * rows + k] = model.values[k];
         if (model.outcome == eRefused)
-        {
-            // The failing component holds what the extraction leaves.
-            if (model.failedAt >= 0)
-                known[c * rows + model.failedAt] = false;
             return eRefused;
-        }
         from = model.next;
     }
     return eAccepted;
@@ -504,9 +529,8 @@ EModelled colourModel(const std::string& text, std::size_t entry, std::uint32_t&
     std::size_t i = entry;
     while (i < text.size() && isSpace(text[i]))
         ++i;
-    if (i < text.size() && text[i] == '-')
-        return eOpen;
-    if (i < text.size() && text[i] == '+')
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
     {
@@ -524,10 +548,10 @@ EModelled colourModel(const std::string& text, std::size_t entry, std::uint32_t&
     }
     if (i == first)
         return eRefused;
-    if (i < text.size() && (text[i] == 'x' || text[i] == 'X' || text[i] == '+' || text[i] == '-'))
-        return eOpen;
     if (packed > 0xFFFFFFFFu)
         return eRefused;
+    if (negative)
+        packed = (0x100000000u - packed) & 0xFFFFFFFFu;
     value = static_cast<std::uint32_t>(packed);
     end = i;
     return eAccepted;

@@ -5,8 +5,8 @@
 # host, once, in <dir>:
 #   <dir>/gfxidgen/  a host build of the identifier table generator, which
 #                    runs there during the cross build;
-#   <dir>/headers/   links to the host's boost/ and glm/ and nothing else:
-#                    both are header-only and serve every target as they are,
+#   <dir>/headers/   links to the host's boost/, fast_float/ and glm/ and
+#                    nothing else: all are header-only and serve every target as they are,
 #                    and the host's whole include directory never gets onto a
 #                    cross include path.
 # It sets CROSS_HOST_GFXIDGEN and CROSS_HOST_HEADERS to the two, as absolute
@@ -63,4 +63,5 @@ cross_host_prepare() {
   include_dir="$(dirname "$(dirname "$(dpkg -L libboost1.81-dev | grep -m1 '/boost/version.hpp$')")")"
   ln -s "$include_dir/boost" "$CROSS_HOST_HEADERS/boost"
   ln -s "$(dirname "$(dpkg -L libglm-dev | grep -m1 '/glm/glm.hpp$')")" "$CROSS_HOST_HEADERS/glm"
+  ln -s "$(dirname "$(dpkg -L libfast-float-dev | grep -m1 '/fast_float/fast_float.h$')")" "$CROSS_HOST_HEADERS/fast_float"
 }

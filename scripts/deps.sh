@@ -6,7 +6,7 @@ set -euo pipefail
 pkgs=()
 for group in "$@"; do
   case "$group" in
-    build) pkgs+=(cmake g++ make ninja-build libboost1.81-dev libglm-dev) ;;
+    build) pkgs+=(cmake g++ make ninja-build libboost1.81-dev libglm-dev libfast-float-dev) ;;
     test)  pkgs+=(googletest libgtest-dev) ;;
     bench) pkgs+=(libbenchmark-dev llvm-14-dev libabsl-dev libeigen3-dev libsigc++-3.0-dev gnuplot-nox pkg-config python3) ;;
     arm)   pkgs+=(g++-arm-linux-gnueabihf qemu-user googletest) ;;

@@ -1,8 +1,9 @@
 # Cross build for the 32-bit ARM target (hard-float EABI) with Debian's
 # g++-arm-linux-gnueabihf; tests run under qemu-user through CTest.
 #
-# Boost and glm are header-only, so the host's headers serve the target. They
-# must come from a directory that holds nothing but boost/ and glm/ (set
+# Boost, glm and fast_float are header-only, so the host's headers serve the
+# target. They must come from a directory that holds nothing but boost/,
+# fast_float/ and glm/ (fast_float/ only to build ravelin itself; set
 # RAVELIN_HOST_HEADERS_DIR; scripts/ci-arm makes one of symlinks): the host's
 # whole include directory on the cross include path would let host-only headers
 # in unnoticed. The identifier table generator runs on the build host: pass
@@ -33,3 +34,4 @@ set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L "${RAVELIN_ARM_RUNTIME_DIR}")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES RAVELIN_ARM_RUNTIME_DIR)
 set(Boost_DIR "${CMAKE_CURRENT_LIST_DIR}/host-headers" CACHE PATH "" FORCE)
 set(glm_DIR "${CMAKE_CURRENT_LIST_DIR}/host-headers" CACHE PATH "" FORCE)
+set(FastFloat_DIR "${CMAKE_CURRENT_LIST_DIR}/host-headers" CACHE PATH "" FORCE)

@@ -4,7 +4,7 @@
 # that runs on the host itself. scripts/ci-fuzz uses it for its 32-bit fuzz
 # run.
 #
-# Boost and glm are header-only and serve as they are, through the same
+# Boost, glm and fast_float are header-only and serve as they are, through the same
 # header-only config packages as the ARM cross build (set
 # RAVELIN_HOST_HEADERS_DIR): the host's own Boost package refuses a build
 # whose pointers have 4 bytes. Floating point stays SSE, never x87
@@ -25,3 +25,4 @@ set(CMAKE_CXX_COMPILER_TARGET i686-linux-gnu)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES RAVELIN_HOST_HEADERS_DIR)
 set(Boost_DIR "${CMAKE_CURRENT_LIST_DIR}/host-headers" CACHE PATH "" FORCE)
 set(glm_DIR "${CMAKE_CURRENT_LIST_DIR}/host-headers" CACHE PATH "" FORCE)
+set(FastFloat_DIR "${CMAKE_CURRENT_LIST_DIR}/host-headers" CACHE PATH "" FORCE)

@@ -16,8 +16,9 @@
 // Round trip: the components are written with the stream's own settings, and
 // the default precision of six digits does not give back the same float.
 // Insert std::setprecision(std::numeric_limits<float>::max_digits10) first to
-// read back bit-identical values. Infinity and NaN are written as the stream
-// spells them but cannot be read back.
+// read back bit-identical values, subnormals included, on every standard
+// library. Infinity and NaN are written as the stream spells them but cannot
+// be read back (see hmimathstreams::readComponent for the syntax read).
 //
 // Readers on a stream that can report and change its position (string and
 // file streams) measure the token with getTokenStartEnd, seek back to its
@@ -117,15 +118,33 @@ using Traits = std::istream::traits_type;
 // in fixed notation); what is longer is padding or garbage.
 constexpr std::streamsize s_maxComponentLength = 4096;
 
-// One component, as the stream's floating-point extraction reads it (white
-// space skipped as the stream says, the number in its locale's syntax, the
-// same value and state), except that a number longer than
+// One component, read as a formatted extraction (white space skipped as the
+// stream says, its state and exceptions as the standard extractors leave
+// them) of a number in the decimal syntax of the stream's locale: an optional
+// sign, digits with the locale's decimal point and, where its numpunct
+// groups, thousands separators between the digits before the point, then
+// optionally 'e' or 'E', a sign and digits. The value is the text's correctly
+// rounded one, subnormals included. It fails (failbit) with 0 stored on no
+// number: infinity, NaN and hexadecimal spellings are none, nor a sign, a
+// point or an exponent marker without its digits, which the read still takes
+// ("1e" stops after the e); and with the largest value of the sign stored
+// past the type's range. Groups that do not fit the locale's grouping fail
+// with the value stored; a separator where a group is due (first, or after
+// another) ends the number, which fails with 0. A number longer than
 // s_maxComponentLength characters fails: failbit, the component 0, the stream
-// standing after the characters taken. NOTE: the standard extraction keeps
-// every character of a number until it ends, so one endless run of digits
-// would take all memory; this takes a bounded amount. It parses with the
-// standard num_get over the stream's locale: a num_get facet of the
-// caller's own in that locale is not used.
+// standing after the characters taken.
+// These are the answers GCC's library gives; they are the same on every
+// standard and C library, because the number is scanned here, converted
+// without the C locale (fast_float; a long double wider than a double by the
+// C library on a text of digits and exponent only, which no C locale reads
+// otherwise), and only the locale's numpunct is asked. So a num_get facet of
+// the caller's own in the locale is not used.
+// NOTE: GCC's library counts a group's digits in a char, so that a group of
+// 128 digits or more wraps there (259 digits pass as 3); here a group is
+// counted as it is, and one that long never fits a grouping.
+// NOTE: the standard extraction keeps every character of a number until it
+// ends, so one endless run of digits would take all memory; this takes a
+// bounded amount.
 RAVELIN_API std::istream& readComponent(std::istream& is, float& value);
 RAVELIN_API std::istream& readComponent(std::istream& is, double& value);
 RAVELIN_API std::istream& readComponent(std::istream& is, long double& value);
@@ -399,8 +418,12 @@ RAVELIN_API std::ostream& operator<<(std::ostream& os, const CHmiColor& color);
 
 // Sets the hexadecimal base (it stays on the stream) and extracts one unsigned
 // 32-bit number; fewer than eight digits leave the high channels 0. No
-// brackets are expected. NOTE: a read that fails (no hex digit, a value above
-// 32 bits) leaves the colour unchanged.
+// brackets are expected. It takes what GCC's library takes, on every
+// library: an optional sign ('-' negates modulo 2^32, so "-1" is ffffffff),
+// an optional "0x" or "0X" after a single 0, hex digits (and the locale's
+// thousands separators where it groups); "10x" is 0x10 and stops at the x.
+// NOTE: a read that fails (no hex digit, "0x" alone, a value above 32 bits)
+// leaves the colour unchanged.
 RAVELIN_API std::istream& operator>>(std::istream& is, CHmiColor& color);
 
 #endif
