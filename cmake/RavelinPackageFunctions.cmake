@@ -255,6 +255,10 @@ function(ravelin_add_library_variant name type table_source)
     if(NOT type MATCHES "^(STATIC|SHARED)$")
         message(FATAL_ERROR "ravelin_add_library_variant: type must be STATIC or SHARED, not '${type}'")
     endif()
+    if(type STREQUAL "SHARED" AND WIN32)
+        message(FATAL_ERROR "ravelin_add_library_variant(${name}): a Windows build makes STATIC "
+            "variants only: ravelin marks its exports for ELF visibility, not with dllexport")
+    endif()
     if((DEFINED ARG_VERSION OR DEFINED ARG_SOVERSION) AND NOT type STREQUAL "SHARED")
         message(FATAL_ERROR "ravelin_add_library_variant(${name}): VERSION and SOVERSION are for a "
             "SHARED variant; a STATIC one has neither")
@@ -266,6 +270,11 @@ function(ravelin_add_library_variant name type table_source)
     add_library(${name} ${type} $<TARGET_OBJECTS:ravelin::core> "${table_source}")
     target_include_directories(${name} PUBLIC ${includes})
     target_link_libraries(${name} PUBLIC ${ARG_PLATFORM} Boost::headers glm::glm)
+    # A Windows build's default entry lists, after the library
+    # (framework/lib/CMakeLists.txt).
+    if(TARGET ravelin::type_entry_defaults)
+        target_link_libraries(${name} PUBLIC ravelin::type_entry_defaults)
+    endif()
     target_compile_features(${name} PUBLIC cxx_std_17)
     # The table is compiled like the objects: hidden unless marked RAVELIN_API.
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_EXTENSIONS OFF

@@ -155,8 +155,9 @@ int argumentAfterMessage(const char* format, va_list args)
             }
             break;
         case 'c':
+            // A wint_t narrower than int (Windows: 16 bits) arrives promoted.
             if (length == ELength::eLong)
-                (void)va_arg(args, std::wint_t);
+                (void)va_arg(args, decltype(+std::wint_t()));
             else
                 (void)va_arg(args, int);
             break;
