@@ -67,7 +67,7 @@ bool forEachLine(const std::string& path, std::size_t maxLength,
             if (std::ferror(file) != 0)
             {
                 failed = true;
-                readErrno = errno;
+                readErrno = host::lastReadError();
             }
             break;
         }

@@ -58,6 +58,13 @@ struct FileStatus
     unsigned mode = 0; // the permission bits a replacement keeps (POSIX only)
 };
 
+// The error of the last failed read of a stream from openForReading.
+ErrorCode lastReadError();
+
+// The command line as UTF-8 words (Windows hands main() the ANSI code
+// page's, which loses what it cannot show).
+std::vector<std::string> commandLine(int argc, char** argv);
+
 // What `path` is, following links; false with `error` when it cannot be told
 // (isNotFound(error) when nothing is there).
 bool statPath(const std::string& path, FileStatus& status, ErrorCode& error);

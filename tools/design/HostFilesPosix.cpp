@@ -242,6 +242,16 @@ bool isNotFound(ErrorCode error)
     return error == ENOENT;
 }
 
+ErrorCode lastReadError()
+{
+    return errno;
+}
+
+std::vector<std::string> commandLine(int argc, char** argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 const char* describeFileKind(EFileKind kind)
 {
     switch (kind)

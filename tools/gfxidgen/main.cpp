@@ -486,7 +486,14 @@ int main(int argc, char** argv)
 {
     try
     {
-        return run(argc, argv);
+        std::vector<std::string> words = host::commandLine(argc, argv);
+        std::vector<char*> line;
+        for (std::string& word : words)
+        {
+            line.push_back(word.data());
+        }
+        line.push_back(nullptr);
+        return run(static_cast<int>(words.size()), line.data());
     }
     catch (const std::bad_alloc&)
     {
