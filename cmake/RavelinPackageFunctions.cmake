@@ -171,7 +171,15 @@ function(ravelin_generate_id_table out_var)
     # (a Windows build, under Wine).
     set(run "")
     if(RAVELIN_GFXIDGEN_EXECUTABLE)
-        set(generator "${RAVELIN_GFXIDGEN_EXECUTABLE}")
+        # On a Windows build host the path may hold backslashes, and come
+        # without the .exe the file has (the cross presets name
+        # build/host-gfxidgen/tools/gfxidgen/gfxidgen): the rule depends on
+        # the file itself, which may not be built yet.
+        file(TO_CMAKE_PATH "${RAVELIN_GFXIDGEN_EXECUTABLE}" generator)
+        cmake_path(HAS_EXTENSION generator has_extension)
+        if(CMAKE_HOST_WIN32 AND NOT has_extension)
+            string(APPEND generator ".exe")
+        endif()
     elseif(TARGET ravelin::gfxidgen)
         set(generator "$<TARGET_FILE:ravelin::gfxidgen>")
         if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)

@@ -18,8 +18,13 @@
 # Boost and glm are header-only and portable; Debian ships them only for
 # Linux, so they come from a directory that holds nothing but boost/ and glm/
 # (RAVELIN_HOST_HEADERS_DIR), as in the ARM cross builds (scripts/cross-host.sh
-# makes one). The identifier table generator runs on the build host: pass
-# RAVELIN_GFXIDGEN_EXECUTABLE, a Linux build of gfxidgen.
+# makes one). Windows is a build host itself: the build makes its own
+# gfxidgen.exe and runs it under Wine for the identifier tables, unless
+# RAVELIN_GFXIDGEN_EXECUTABLE names a Linux one.
+#
+# The library and the platform stand-in are static libraries there: gfxid
+# links them, and nothing else of Windows runs them (their exports are marked
+# for ELF visibility, not dllexport).
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

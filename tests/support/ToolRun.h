@@ -49,7 +49,9 @@ struct SToolRunOptions
 struct SToolResult
 {
     // False when the program could not be started (or its output not
-    // captured); `ending` then says why, and nothing else is set.
+    // captured); `ending` then says why, and nothing else is set. NOTE:
+    // under qemu-user the spawn forks before it execs, so a program that is
+    // not there seems to start, and exits with code 127.
     bool started = false;
     int status = -1;
     // How it ended, for a test's failure message: "exit code 2",

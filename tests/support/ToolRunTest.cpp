@@ -96,6 +96,13 @@ TEST(ToolRun, AProgramThatIsNotThereDoesNotStart)
     CScratchDirectory scratch("ravelin-tool-run");
     ASSERT_TRUE(scratch.ok());
     const tooltest::SToolResult r = tooltest::runTool({scratch.path() + "/no-such-program"});
+    if (r.started && !tooltest::onTarget({}).empty())
+    {
+        // Under qemu-user the spawn forks before it execs: the child starts,
+        // and exits as a shell's would.
+        EXPECT_EQ(r.status, 127) << r.ending;
+        return;
+    }
     EXPECT_FALSE(r.started);
     EXPECT_EQ(r.status, -1);
     EXPECT_NE(r.ending.find("cannot start"), std::string::npos) << r.ending;
