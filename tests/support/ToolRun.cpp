@@ -215,16 +215,9 @@ std::wstring environmentBlock(const std::vector<std::string>& changes)
     return block;
 }
 
-} // namespace
-
-SToolResult runTool(const std::vector<std::string>& command, const SToolRunOptions& options)
+SToolResult spawnAndWait(const std::vector<std::string>& command, const SToolRunOptions& options)
 {
     SToolResult result;
-    if (command.empty())
-    {
-        result.ending = "no program given";
-        return result;
-    }
     CHandle out(captureFile());
     CHandle err(captureFile());
     if (!out.ok() || !err.ok())
@@ -310,6 +303,8 @@ SToolResult runTool(const std::vector<std::string>& command, const SToolRunOptio
     return result;
 }
 
+} // namespace
+
 #else
 
 namespace
@@ -376,16 +371,9 @@ private:
     posix_spawn_file_actions_t m_actions;
 };
 
-} // namespace
-
-SToolResult runTool(const std::vector<std::string>& command, const SToolRunOptions& options)
+SToolResult spawnAndWait(const std::vector<std::string>& command, const SToolRunOptions& options)
 {
     SToolResult result;
-    if (command.empty())
-    {
-        result.ending = "no program given";
-        return result;
-    }
     const CFd out(captureFile());
     const CFd err(captureFile());
     if (out.get() < 0 || err.get() < 0)
@@ -479,6 +467,19 @@ SToolResult runTool(const std::vector<std::string>& command, const SToolRunOptio
     return result;
 }
 
+} // namespace
+
 #endif
+
+SToolResult runTool(const std::vector<std::string>& command, const SToolRunOptions& options)
+{
+    if (command.empty())
+    {
+        SToolResult result;
+        result.ending = "no program given";
+        return result;
+    }
+    return spawnAndWait(command, options);
+}
 
 } // namespace tooltest
