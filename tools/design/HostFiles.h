@@ -56,6 +56,9 @@ struct FileStatus
     EFileKind kind = EFileKind::eOther;
     FileId id;
     unsigned mode = 0; // the permission bits a replacement keeps (POSIX only)
+    // Windows' read-only attribute, which Windows itself keeps from being
+    // replaced or removed (POSIX has none: the directory decides there).
+    bool readOnly = false;
 };
 
 // The error of the last failed read of a stream from openForReading.

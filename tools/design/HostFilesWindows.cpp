@@ -104,6 +104,7 @@ void describeHandle(HANDLE handle, const std::string& path, FileStatus& status)
         status.id.device = info.dwVolumeSerialNumber;
         status.id.inode =
             (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        status.readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
         return;
     }
     status.kind = type == FILE_TYPE_CHAR   ? EFileKind::eCharDevice
