@@ -165,6 +165,8 @@ void removeStaleTemporaries(
 
 // A temporary's name: ".gfxidgen-" and six letters or digits.
 bool isTemporaryName(const std::string& name);
+// A fresh one in `directory`: "DIRECTORY/.gfxidgen-" and six random ones.
+std::string temporaryName(const std::string& directory);
 
 // Once at start: the fatal signals (Ctrl+C on Windows) remove the temporary
 // of a CReplacement before the process dies of them; a file-size limit is a
