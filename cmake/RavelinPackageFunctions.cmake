@@ -166,10 +166,17 @@ function(ravelin_generate_id_table out_var)
         message(FATAL_ERROR "ravelin_generate_id_table(NAME ${ARG_NAME}): ON_CHANGE is FATAL_ERROR "
             "or WARNING, not '${ARG_ON_CHANGE}'")
     endif()
+    # The words before the generator's path: none, but the emulator of a
+    # cross build that builds its own generator for a target that can run it
+    # (a Windows build, under Wine).
+    set(run "")
     if(RAVELIN_GFXIDGEN_EXECUTABLE)
         set(generator "${RAVELIN_GFXIDGEN_EXECUTABLE}")
     elseif(TARGET ravelin::gfxidgen)
         set(generator "$<TARGET_FILE:ravelin::gfxidgen>")
+        if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+            set(run ${CMAKE_CROSSCOMPILING_EMULATOR})
+        endif()
     else()
         message(FATAL_ERROR "ravelin_generate_id_table: this ravelin package carries no gfxidgen "
             "(it was cross-built); set RAVELIN_GFXIDGEN_EXECUTABLE to a gfxidgen built for the "
@@ -193,7 +200,7 @@ function(ravelin_generate_id_table out_var)
         cmake_path(ABSOLUTE_PATH baseline BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
         set(refresh_target "${ARG_NAME}_refresh_baseline")
         add_custom_target(${refresh_target}
-            COMMAND "${generator}" --dump -o "${baseline}" ${files}
+            COMMAND ${run} "${generator}" --dump -o "${baseline}" ${files}
             DEPENDS ${files} "${generator}"
             COMMENT "Refreshing the id baseline ${baseline} of identifier table ${ARG_NAME}"
             VERBATIM)
@@ -221,7 +228,7 @@ function(ravelin_generate_id_table out_var)
     list(JOIN ARG_DESIGN_FILES ", " shown)
     add_custom_command(
         OUTPUT "${output}"
-        COMMAND "${generator}" ${check} -o "${output}" ${files}
+        COMMAND ${run} "${generator}" ${check} -o "${output}" ${files}
         DEPENDS ${depends}
         COMMENT "Generating identifier table ${ARG_NAME} from ${shown}"
         VERBATIM)

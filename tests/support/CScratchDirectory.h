@@ -37,7 +37,7 @@ public:
                 std::filesystem::u8path(prefix + "-" + std::to_string(random() % 1000000000u));
             if (std::filesystem::create_directory(candidate, error))
             {
-                m_path = candidate.u8string();
+                m_path = candidate.generic_u8string(); // "/", as on POSIX
                 break;
             }
         }

@@ -243,11 +243,16 @@ SToolResult runTool(const std::vector<std::string>& command, const SToolRunOptio
     CHandle output;
     if (!options.output.empty())
     {
-        output = CreateFileW(widened(options.output).c_str(),
-                             options.appendOutput ? FILE_APPEND_DATA : GENERIC_WRITE,
+        DWORD access = options.appendOutput ? FILE_APPEND_DATA : GENERIC_WRITE;
+        DWORD disposition = options.appendOutput ? OPEN_ALWAYS : CREATE_ALWAYS;
+        if (options.readOnlyOutput)
+        {
+            access = GENERIC_READ;
+            disposition = OPEN_EXISTING;
+        }
+        output = CreateFileW(widened(options.output).c_str(), access,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &s_inherited,
-                             options.appendOutput ? OPEN_ALWAYS : CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+                             disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (!output.ok())
         {
             result.ending = lastError(("cannot open " + options.output).c_str());
@@ -395,6 +400,9 @@ SToolResult runTool(const std::vector<std::string>& command, const SToolRunOptio
                                      O_RDONLY, 0);
     if (options.output.empty())
         posix_spawn_file_actions_adddup2(actions.get(), out.get(), STDOUT_FILENO);
+    else if (options.readOnlyOutput)
+        posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, options.output.c_str(),
+                                         O_RDONLY, 0);
     else
         posix_spawn_file_actions_addopen(
             actions.get(), STDOUT_FILENO, options.output.c_str(),

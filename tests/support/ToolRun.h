@@ -35,9 +35,12 @@ struct SToolRunOptions
     // The file the program reads as standard input; empty: the null device.
     std::string input;
     // The file standard output goes to, created or truncated (appended to
-    // with appendOutput); empty: captured into SToolResult::out.
+    // with appendOutput); empty: captured into SToolResult::out. With
+    // readOnlyOutput the file must exist and is opened for reading only, so
+    // that every write to standard output fails.
     std::string output;
     bool appendOutput = false;
+    bool readOnlyOutput = false;
     // NAME=VALUE entries set for the program, each replacing the caller's
     // variable of that name; the rest of the caller's environment is kept.
     std::vector<std::string> environment;
