@@ -99,10 +99,12 @@ const char s_previous[] = "the previous table\n";
 
 } // namespace
 
-TEST_F(GfxidgenHost, ReferenceTableIsTheSameBytesOnEveryHost)
+TEST_F(GfxidgenHost, WritesTheReferenceTableAsTheBuildDid)
 {
-    // The table this build compiled in was written by the build's own
-    // generator: in a Windows build, the Linux build host's.
+    // The same bytes as the table this build compiled in, which the build's
+    // generator wrote from other paths and another directory: in a Windows
+    // build gfxidgen.exe under Wine (scripts/ci-windows compares that one
+    // with the Linux build's), or a Linux build host's gfxidgen given to it.
     const tooltest::SToolResult result =
         run({"-o", "table.cpp", GFXIDGEN_REFERENCE_RUN1, GFXIDGEN_REFERENCE_RUN2});
     ASSERT_EQ(result.status, 0) << result.err;
