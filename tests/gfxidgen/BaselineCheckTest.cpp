@@ -3,6 +3,17 @@
 // dump it writes for the baseline.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+// On a Windows host these cases do not run: they run gfxidgen through a POSIX shell, with FIFOs,
+// devices, symbolic links and control bytes in file names. What must hold there is in
+// GfxidgenHostTest.cpp.
+TEST(GfxidgenBaseline, NeedsAPosixHost)
+{
+    GTEST_SKIP()
+        << "they run gfxidgen through a POSIX shell, with FIFOs, devices, symbolic links and control bytes in file names";
+}
+#else
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -462,3 +473,5 @@ TEST_F(GfxidgenBaseline, OptionsThatDoNotGoTogetherAreUsageErrors)
         EXPECT_FALSE(fs::exists(work() / "table.cpp")) << c.args;
     }
 }
+
+#endif

@@ -2,6 +2,17 @@
 // stderr, its exit status, and that a failed run leaves no file behind.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+// On a Windows host these cases do not run: they run gfxidgen through a POSIX shell, with FIFOs,
+// sockets, symbolic links, signals, ulimit and preloaded hooks. What must hold there is in
+// GfxidgenHostTest.cpp.
+TEST(GfxidgenCommand, NeedsAPosixHost)
+{
+    GTEST_SKIP()
+        << "they run gfxidgen through a POSIX shell, with FIFOs, sockets, symbolic links, signals, ulimit and preloaded hooks";
+}
+#else
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -1104,3 +1115,5 @@ TEST_F(GfxidgenCommand, EmptyDesignFileIsAWarning)
         EXPECT_TRUE(fs::exists(work() / "table.cpp")) << args;
     }
 }
+
+#endif

@@ -56,6 +56,9 @@ struct FileStatus
     EFileKind kind = EFileKind::eOther;
     FileId id;
     unsigned mode = 0; // the permission bits a replacement keeps (POSIX only)
+    // Windows' read-only attribute, which Windows itself keeps from being
+    // replaced or removed (POSIX has none: the directory decides there).
+    bool readOnly = false;
 };
 
 // The error of the last failed read of a stream from openForReading.
@@ -162,6 +165,8 @@ void removeStaleTemporaries(
 
 // A temporary's name: ".gfxidgen-" and six letters or digits.
 bool isTemporaryName(const std::string& name);
+// A fresh one in `directory`: "DIRECTORY/.gfxidgen-" and six random ones.
+std::string temporaryName(const std::string& directory);
 
 // Once at start: the fatal signals (Ctrl+C on Windows) remove the temporary
 // of a CReplacement before the process dies of them; a file-size limit is a

@@ -8,13 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace gfxidgen::host
 {
@@ -109,33 +107,6 @@ public:
 private:
     sigset_t m_previous;
 };
-
-// Six letters or digits for a temporary's name, different in each call.
-std::string randomSuffix()
-{
-    static const char s_letters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::uint64_t s_state = 0;
-    if (s_state == 0)
-    {
-        struct timespec now = {};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        s_state = (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^
-                  static_cast<std::uint64_t>(now.tv_sec) ^
-                  (static_cast<std::uint64_t>(::getpid()) << 40) ^ 0x9E3779B97F4A7C15u;
-    }
-    std::string suffix;
-    for (int i = 0; i < 6; ++i)
-    {
-        // xorshift64*
-        s_state ^= s_state >> 12;
-        s_state ^= s_state << 25;
-        s_state ^= s_state >> 27;
-        const std::uint64_t value = s_state * 0x2545F4914F6CDD1Du;
-        suffix += s_letters[(value >> 33) % (sizeof(s_letters) - 1)];
-    }
-    return suffix;
-}
 
 // The private directory of a sweep, made beside the candidates when the
 // first is to go and removed at the end. Only its owner (and root) can
@@ -252,28 +223,6 @@ std::vector<std::string> commandLine(int argc, char** argv)
     return std::vector<std::string>(argv, argv + argc);
 }
 
-const char* describeFileKind(EFileKind kind)
-{
-    switch (kind)
-    {
-    case EFileKind::eRegular:
-        return "a regular file";
-    case EFileKind::eDirectory:
-        return "a directory";
-    case EFileKind::eFifo:
-        return "a FIFO";
-    case EFileKind::eCharDevice:
-        return "a character device";
-    case EFileKind::eBlockDevice:
-        return "a block device";
-    case EFileKind::eSocket:
-        return "a socket";
-    case EFileKind::eOther:
-        break;
-    }
-    return "not a regular file";
-}
-
 bool statPath(const std::string& path, FileStatus& status, ErrorCode& error)
 {
     struct stat got = {};
@@ -304,14 +253,6 @@ bool resolveLinks(const std::string& path, std::string& resolved, ErrorCode& err
     }
     resolved = buffer;
     return true;
-}
-
-bool isSameFile(const std::string& a, const std::string& b)
-{
-    FileStatus first;
-    FileStatus second;
-    ErrorCode ignored = 0;
-    return statPath(a, first, ignored) && statPath(b, second, ignored) && first.id == second.id;
 }
 
 unsigned newFileMode()
@@ -413,7 +354,7 @@ bool CReplacement::create(const std::string& directory, unsigned mode, ErrorCode
         ::flock(unnamed, LOCK_EX | LOCK_NB);
         m_handle = unnamed;
         m_unnamed = true;
-        m_path = prefix + randomSuffix();
+        m_path = temporaryName(directory);
         if (::fchmod(unnamed, mode) != 0)
         {
             error = errno;
@@ -498,7 +439,7 @@ CReplacement::EReplaceResult CReplacement::replace(const std::string& target, Er
                 error = errno;
                 return EReplaceResult::eFailed;
             }
-            m_path = m_path.substr(0, m_path.size() - 6) + randomSuffix();
+            m_path = temporaryName(m_directory);
         }
     }
     // Signals stay open: one that comes after the rename but before the flag
@@ -547,23 +488,6 @@ bool syncDirectory(const std::string& directory, ErrorCode& error)
         ::close(dirFd);
     }
     return synced;
-}
-
-bool isTemporaryName(const std::string& name)
-{
-    static const char prefix[] = ".gfxidgen-";
-    if (name.size() != sizeof(prefix) - 1 + 6 || name.compare(0, sizeof(prefix) - 1, prefix) != 0)
-    {
-        return false;
-    }
-    for (std::size_t i = sizeof(prefix) - 1; i < name.size(); ++i)
-    {
-        if (std::isalnum(static_cast<unsigned char>(name[i])) == 0)
-        {
-            return false;
-        }
-    }
-    return true;
 }
 
 void removeStaleTemporaries(

@@ -21,7 +21,6 @@
 #include <io.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstring>
 
 namespace gfxidgen::host
@@ -104,6 +103,7 @@ void describeHandle(HANDLE handle, const std::string& path, FileStatus& status)
         status.id.device = info.dwVolumeSerialNumber;
         status.id.inode =
             (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        status.readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
         return;
     }
     status.kind = type == FILE_TYPE_CHAR   ? EFileKind::eCharDevice
@@ -158,29 +158,6 @@ BOOL WINAPI removeTemporaryOnCtrl(DWORD)
     return FALSE;
 }
 
-std::string randomSuffix()
-{
-    static const char s_letters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::uint64_t s_state = 0;
-    if (s_state == 0)
-    {
-        s_state = static_cast<std::uint64_t>(
-                      std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
-                  (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 40) ^ 0x9E3779B97F4A7C15u;
-    }
-    std::string suffix;
-    for (int i = 0; i < 6; ++i)
-    {
-        s_state ^= s_state >> 12;
-        s_state ^= s_state << 25;
-        s_state ^= s_state >> 27;
-        const std::uint64_t value = s_state * 0x2545F4914F6CDD1Du;
-        suffix += s_letters[(value >> 33) % (sizeof(s_letters) - 1)];
-    }
-    return suffix;
-}
-
 } // namespace
 
 std::string errorText(ErrorCode error)
@@ -231,28 +208,6 @@ std::vector<std::string> commandLine(int argc, char** argv)
     }
     ::LocalFree(words);
     return line;
-}
-
-const char* describeFileKind(EFileKind kind)
-{
-    switch (kind)
-    {
-    case EFileKind::eRegular:
-        return "a regular file";
-    case EFileKind::eDirectory:
-        return "a directory";
-    case EFileKind::eFifo:
-        return "a pipe";
-    case EFileKind::eCharDevice:
-        return "a character device";
-    case EFileKind::eBlockDevice:
-        return "a block device";
-    case EFileKind::eSocket:
-        return "a socket";
-    case EFileKind::eOther:
-        break;
-    }
-    return "not a regular file";
 }
 
 bool statPath(const std::string& path, FileStatus& status, ErrorCode& error)
@@ -327,14 +282,6 @@ bool resolveLinks(const std::string& path, std::string& resolved, ErrorCode& err
     }
     resolved = narrow(wide);
     return true;
-}
-
-bool isSameFile(const std::string& a, const std::string& b)
-{
-    FileStatus first;
-    FileStatus second;
-    ErrorCode ignored = 0;
-    return statPath(a, first, ignored) && statPath(b, second, ignored) && first.id == second.id;
 }
 
 unsigned newFileMode()
@@ -422,7 +369,7 @@ bool CReplacement::create(const std::string& directory, unsigned, ErrorCode& err
     m_directory = directory;
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        const std::string name = directory + "/.gfxidgen-" + randomSuffix();
+        const std::string name = temporaryName(directory);
         // Shared for deletion only: a sweep, which opens a candidate for
         // itself alone, cannot open it, and the rename (which opens it for
         // deletion) can.
@@ -531,23 +478,6 @@ void CReplacement::discard()
 bool syncDirectory(const std::string&, ErrorCode&)
 {
     // MOVEFILE_WRITE_THROUGH returned only once the rename was on the disk.
-    return true;
-}
-
-bool isTemporaryName(const std::string& name)
-{
-    static const char prefix[] = ".gfxidgen-";
-    if (name.size() != sizeof(prefix) - 1 + 6 || name.compare(0, sizeof(prefix) - 1, prefix) != 0)
-    {
-        return false;
-    }
-    for (std::size_t i = sizeof(prefix) - 1; i < name.size(); ++i)
-    {
-        if (std::isalnum(static_cast<unsigned char>(name[i])) == 0)
-        {
-            return false;
-        }
-    }
     return true;
 }
 

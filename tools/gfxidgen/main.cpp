@@ -150,6 +150,11 @@ bool planOutput(const std::string& output, const std::vector<Guarded>& guarded, 
         }
     }
 
+    if (outputStatus.kind == host::EFileKind::eRegular && outputStatus.readOnly)
+    {
+        std::fprintf(stderr, "%s: %s: is read-only; not written\n", shown(output).c_str(), level);
+        return false;
+    }
     if (outputStatus.kind == host::EFileKind::eRegular)
     {
         plan.kind = OutputPlan::eReplace;
