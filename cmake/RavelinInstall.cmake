@@ -56,6 +56,10 @@ if(TARGET gfxidgen)
     set_target_properties(gfxidgen PROPERTIES EXPORT_NAME gfxidgen)
     list(APPEND _ravelin_exported gfxidgen)
 endif()
+if(TARGET ravelin_type_entry_defaults)
+    set_target_properties(ravelin_type_entry_defaults PROPERTIES EXPORT_NAME type_entry_defaults)
+    list(APPEND _ravelin_exported ravelin_type_entry_defaults)
+endif()
 
 install(TARGETS ${_ravelin_exported}
     EXPORT ravelinTargets

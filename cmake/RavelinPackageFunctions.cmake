@@ -166,10 +166,25 @@ function(ravelin_generate_id_table out_var)
         message(FATAL_ERROR "ravelin_generate_id_table(NAME ${ARG_NAME}): ON_CHANGE is FATAL_ERROR "
             "or WARNING, not '${ARG_ON_CHANGE}'")
     endif()
+    # The words before the generator's path: none, but the emulator of a
+    # cross build that builds its own generator for a target that can run it
+    # (a Windows build, under Wine).
+    set(run "")
     if(RAVELIN_GFXIDGEN_EXECUTABLE)
-        set(generator "${RAVELIN_GFXIDGEN_EXECUTABLE}")
+        # On a Windows build host the path may hold backslashes, and come
+        # without the .exe the file has (the cross presets name
+        # build/host-gfxidgen/tools/gfxidgen/gfxidgen): the rule depends on
+        # the file itself, which may not be built yet.
+        file(TO_CMAKE_PATH "${RAVELIN_GFXIDGEN_EXECUTABLE}" generator)
+        cmake_path(HAS_EXTENSION generator has_extension)
+        if(CMAKE_HOST_WIN32 AND NOT has_extension)
+            string(APPEND generator ".exe")
+        endif()
     elseif(TARGET ravelin::gfxidgen)
         set(generator "$<TARGET_FILE:ravelin::gfxidgen>")
+        if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+            set(run ${CMAKE_CROSSCOMPILING_EMULATOR})
+        endif()
     else()
         message(FATAL_ERROR "ravelin_generate_id_table: this ravelin package carries no gfxidgen "
             "(it was cross-built); set RAVELIN_GFXIDGEN_EXECUTABLE to a gfxidgen built for the "
@@ -193,7 +208,7 @@ function(ravelin_generate_id_table out_var)
         cmake_path(ABSOLUTE_PATH baseline BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
         set(refresh_target "${ARG_NAME}_refresh_baseline")
         add_custom_target(${refresh_target}
-            COMMAND "${generator}" --dump -o "${baseline}" ${files}
+            COMMAND ${run} "${generator}" --dump -o "${baseline}" ${files}
             DEPENDS ${files} "${generator}"
             COMMENT "Refreshing the id baseline ${baseline} of identifier table ${ARG_NAME}"
             VERBATIM)
@@ -221,7 +236,7 @@ function(ravelin_generate_id_table out_var)
     list(JOIN ARG_DESIGN_FILES ", " shown)
     add_custom_command(
         OUTPUT "${output}"
-        COMMAND "${generator}" ${check} -o "${output}" ${files}
+        COMMAND ${run} "${generator}" ${check} -o "${output}" ${files}
         DEPENDS ${depends}
         COMMENT "Generating identifier table ${ARG_NAME} from ${shown}"
         VERBATIM)
@@ -255,6 +270,10 @@ function(ravelin_add_library_variant name type table_source)
     if(NOT type MATCHES "^(STATIC|SHARED)$")
         message(FATAL_ERROR "ravelin_add_library_variant: type must be STATIC or SHARED, not '${type}'")
     endif()
+    if(type STREQUAL "SHARED" AND WIN32)
+        message(FATAL_ERROR "ravelin_add_library_variant(${name}): a Windows build makes STATIC "
+            "variants only: ravelin marks its exports for ELF visibility, not with dllexport")
+    endif()
     if((DEFINED ARG_VERSION OR DEFINED ARG_SOVERSION) AND NOT type STREQUAL "SHARED")
         message(FATAL_ERROR "ravelin_add_library_variant(${name}): VERSION and SOVERSION are for a "
             "SHARED variant; a STATIC one has neither")
@@ -266,6 +285,11 @@ function(ravelin_add_library_variant name type table_source)
     add_library(${name} ${type} $<TARGET_OBJECTS:ravelin::core> "${table_source}")
     target_include_directories(${name} PUBLIC ${includes})
     target_link_libraries(${name} PUBLIC ${ARG_PLATFORM} Boost::headers glm::glm)
+    # A Windows build's default entry lists, after the library
+    # (framework/lib/CMakeLists.txt).
+    if(TARGET ravelin::type_entry_defaults)
+        target_link_libraries(${name} PUBLIC ravelin::type_entry_defaults)
+    endif()
     target_compile_features(${name} PUBLIC cxx_std_17)
     # The table is compiled like the objects: hidden unless marked RAVELIN_API.
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_EXTENSIONS OFF

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those that are missing.
-# Usage: scripts/deps.sh GROUP...   (groups: build test bench arm aarch64 icount fuzz fuzz32 lint package qt headers python)
+# Usage: scripts/deps.sh GROUP...   (groups: build test bench arm aarch64 windows icount fuzz fuzz32 lint package qt headers python)
 set -euo pipefail
 
 pkgs=()
@@ -11,6 +11,7 @@ for group in "$@"; do
     bench) pkgs+=(libbenchmark-dev llvm-14-dev libabsl-dev libeigen3-dev libsigc++-3.0-dev gnuplot-nox pkg-config python3) ;;
     arm)   pkgs+=(g++-arm-linux-gnueabihf qemu-user googletest) ;;
     aarch64) pkgs+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
+    windows) pkgs+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 googletest binutils-mingw-w64-x86-64) ;;
     icount) pkgs+=(g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user valgrind gcc python3 libc6-dev) ;;
     fuzz)  pkgs+=(clang-14 libclang-rt-14-dev) ;;
     fuzz32) pkgs+=(clang-14 libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev linux-libc-dev) ;;

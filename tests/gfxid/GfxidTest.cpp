@@ -3,14 +3,15 @@
 // RegistrySmallTableTest.cpp); the shipped gfxid carries the configured one.
 #include "CScratchDirectory.h"
 #include "GfxidPrograms.h"
+#include "HostFiles.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -25,8 +26,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace
 {
 
@@ -37,7 +36,8 @@ struct RunResult
     std::string err;
 };
 
-std::string readFile(const std::string& path)
+// Only the POSIX cases read files back.
+[[maybe_unused]] std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -46,61 +46,16 @@ std::string readFile(const std::string& path)
 }
 
 // Runs the program without a shell, so that arguments reach it exactly
-// (empty ones and blanks included). `stdoutPath`, opened with `stdoutFlags`,
-// replaces the captured stdout when given.
+// (empty ones and blanks included), on the build's target.
 RunResult run(const char* program, const std::vector<std::string>& args,
-              const char* stdoutPath = nullptr, int stdoutFlags = O_WRONLY)
+              const tooltest::SToolRunOptions& options = {})
 {
-    char outName[] = "/tmp/gfxid_test_out_XXXXXX";
-    char errName[] = "/tmp/gfxid_test_err_XXXXXX";
-    const int outFd = mkstemp(outName);
-    const int errFd = mkstemp(errName);
-    RunResult result;
-    if (outFd < 0 || errFd < 0)
-    {
-        ADD_FAILURE() << "cannot create capture files";
-        return result;
-    }
-
-    // In a cross build the program runs under the emulator, found on PATH.
-    static const char* const emulator[] = {GFXID_EMULATOR nullptr};
-    std::vector<char*> argv;
-    for (const char* const* word = emulator; *word != nullptr; ++word)
-        argv.push_back(const_cast<char*>(*word));
-    argv.push_back(const_cast<char*>(program));
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutPath != nullptr)
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath, stdoutFlags, 0);
-    else
-        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(outFd);
-    close(errFd);
-    if (spawned == 0)
-    {
-        int wstatus = 0;
-        if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
-            result.status = WEXITSTATUS(wstatus);
-    }
-    else
-    {
-        ADD_FAILURE() << "cannot start " << program;
-    }
-    result.out = readFile(outName);
-    result.err = readFile(errName);
-    unlink(outName);
-    unlink(errName);
-    return result;
+    std::vector<std::string> command = {program};
+    command.insert(command.end(), args.begin(), args.end());
+    const tooltest::SToolResult r = tooltest::runTool(tooltest::onTarget(command), options);
+    if (!r.started)
+        ADD_FAILURE() << r.ending;
+    return {r.status, r.out, r.err};
 }
 
 std::string joined(const std::vector<std::string>& args)
@@ -369,12 +324,22 @@ TEST(Gfxid, OutputThatCannotBeWrittenIsAFailure)
 {
     struct Case
     {
-        const char* stdoutPath;
-        int stdoutFlags;
-        int error;
+        std::string stdoutPath;
+        bool readOnly;
+        std::string reason;
     };
+#if defined(_WIN32)
+    // A standard output open for reading only (ERROR_ACCESS_DENIED). Windows
+    // has no full device.
+    CScratchDirectory scratch("gfxid-output");
+    ASSERT_TRUE(scratch.ok());
+    const Case targets[] = {
+        {scratch.write("read-only.txt", ""), true, gfxidgen::host::errorText(5)}};
+#else
     // A full device, and a standard output open for reading only.
-    const Case targets[] = {{"/dev/full", O_WRONLY, ENOSPC}, {"/dev/null", O_RDONLY, EBADF}};
+    const Case targets[] = {{"/dev/full", false, std::strerror(ENOSPC)},
+                            {"/dev/null", true, std::strerror(EBADF)}};
+#endif
     const std::vector<std::vector<std::string>> commands = {
         {"id", "eGfxIdWidget", "Button"},
         {"name", "0", "13"},
@@ -385,14 +350,18 @@ TEST(Gfxid, OutputThatCannotBeWrittenIsAFailure)
     };
     for (const Case& target : targets)
     {
-        if (access(target.stdoutPath, W_OK) != 0)
+#if !defined(_WIN32)
+        if (access(target.stdoutPath.c_str(), W_OK) != 0)
             continue;
+#endif
+        tooltest::SToolRunOptions options;
+        options.output = target.stdoutPath;
+        options.readOnlyOutput = target.readOnly;
         for (const std::vector<std::string>& args : commands)
         {
-            const RunResult r = run(GFXID_SMALL_PATH, args, target.stdoutPath, target.stdoutFlags);
+            const RunResult r = run(GFXID_SMALL_PATH, args, options);
             EXPECT_EQ(r.status, 3) << target.stdoutPath << joined(args);
-            EXPECT_EQ(r.err, std::string("gfxid: cannot write the output: ") +
-                                 std::strerror(target.error) + "\n")
+            EXPECT_EQ(r.err, "gfxid: cannot write the output: " + target.reason + "\n")
                 << target.stdoutPath << joined(args);
         }
     }
@@ -721,8 +690,20 @@ TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
         "gfxid: invalid design data; no table read\n";
     const std::string missingDump = m_dir + "/missing.dump";
     const std::string missingDesign = m_dir + "/missing.txt";
+#if defined(_WIN32)
+    // The system's reasons (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED):
+    // Windows opens no directory as a file, so the open is refused.
+    const std::string noFile = gfxidgen::host::errorText(2);
+    const std::string isDirectory = gfxidgen::host::errorText(5);
+    const std::string directoryFails = "cannot open: " + isDirectory;
+    // No control byte may be in a Windows file name (ERROR_INVALID_NAME).
+    const std::string controlName = gfxidgen::host::errorText(123);
+#else
     const std::string noFile = std::strerror(ENOENT);
     const std::string isDirectory = std::strerror(EISDIR);
+    const std::string directoryFails = "cannot read: " + isDirectory;
+    const std::string controlName = noFile;
+#endif
     const std::string badDump = dump +
                                 ":3: error: id 1 does not follow id 1 (line 2): ids ascend, each "
                                 "once\n" +
@@ -746,28 +727,26 @@ TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
          missingDump + ": error: cannot open: " + noFile + "\n" + "gfxid: cannot read the dump '" +
              missingDump + "': " + noFile + "; no table read\n"},
         {{"--dump", m_dir, "dump"},
-         m_dir + ": error: cannot read: " + isDirectory + "\n" + "gfxid: cannot read the dump '" +
-             m_dir + "': " + isDirectory + " (name the dump file in it); no table read\n"},
+         m_dir + ": error: " + directoryFails + "\n" + "gfxid: cannot read the dump '" + m_dir +
+             "': " + isDirectory + " (name the dump file in it); no table read\n"},
         {{"--design", good, missingDesign},
          missingDesign + ": error: cannot open: " + noFile + "\n" +
              "gfxid: cannot read the design file '" + missingDesign + "': " + noFile +
              "; no table read\n"},
         {{"--design", m_dir, "id", "0", "a"},
-         m_dir + ": error: cannot read: " + isDirectory + "\n" +
-             "gfxid: cannot read the design file '" + m_dir + "': " + isDirectory +
-             " (name the design files in it); no table read\n"},
+         m_dir + ": error: " + directoryFails + "\n" + "gfxid: cannot read the design file '" +
+             m_dir + "': " + isDirectory + " (name the design files in it); no table read\n"},
         // The first unreadable file is the one the last line names; bad
         // lines in files that were read are shown as well.
         {{"--design", bad, missingDesign, m_dir},
          missingDesign + ": error: cannot open: " + noFile + "\n" + m_dir +
-             ": error: cannot read: " + isDirectory + "\n" +
-             badDesign.substr(0, badDesign.rfind("gfxid: ")) +
+             ": error: " + directoryFails + "\n" + badDesign.substr(0, badDesign.rfind("gfxid: ")) +
              "gfxid: cannot read the design file '" + missingDesign + "': " + noFile +
              "; no table read\n"},
         // A path is shown with what a terminal could act on escaped.
         {{"--dump", m_dir + "/\x1B[2J.dump"},
-         m_dir + "/\\x1B[2J.dump: error: cannot open: " + noFile + "\n" +
-             "gfxid: cannot read the dump '" + m_dir + "/\\x1B[2J.dump': " + noFile +
+         m_dir + "/\\x1B[2J.dump: error: cannot open: " + controlName + "\n" +
+             "gfxid: cannot read the dump '" + m_dir + "/\\x1B[2J.dump': " + controlName +
              "; no table read\n"},
         // A line too long is one error that says where, not a stop.
         {{"--dump", longDump, "dump"},
@@ -775,12 +754,14 @@ TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
              ":2: error: line longer than 196608 bytes; the rest of this file is not "
              "read: \"" +
              std::string(80, 'a') + "\"...\ngfxid: invalid dump; no table read\n"},
+#if !defined(_WIN32)
         // A device is read as a stream; an endless line is one error that
-        // says where.
+        // says where. (Windows has no endless device to name.)
         {{"--dump", "/dev/zero", "dump"},
          "/dev/zero:1: error: line longer than 196608 bytes; the rest of this file is not "
          "read: \"" +
              nulEscapes + "\"...\ngfxid: invalid dump; no table read\n"},
+#endif
         // Both sides are read, and both sides' errors shown.
         {{"diff", "--old-design", bad, "--new-dump", dump}, badDesign + badDump},
         // The same data for the other commands.
@@ -796,6 +777,12 @@ TEST_F(GfxidTables, DiffNeverComparesWhatItCouldNotRead)
     }
 }
 
+#if defined(_WIN32)
+TEST_F(GfxidTables, DumpThroughAPipeIsRead)
+{
+    GTEST_SKIP() << "Windows has no FIFOs: a pipe has no name to give as a dump";
+}
+#else
 // A person compares against an old table with `--old-dump <(git show ...)`:
 // a dump through a pipe is read like a file.
 TEST_F(GfxidTables, DumpThroughAPipeIsRead)
@@ -824,6 +811,34 @@ TEST_F(GfxidTables, DumpThroughAPipeIsRead)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "5\n");
     EXPECT_EQ(r.err, "");
+}
+#endif
+
+// File names are UTF-8 on every host; on Windows they reach the file system
+// through the wide command line and the wide file functions.
+TEST_F(GfxidTables, NonAsciiFileNamesAreRead)
+{
+    const std::string name = "Gr\xC3\xB6\xC3\x9F"
+                             "e \xE6\x97\xA5\xE6\x9C\xAC";
+    const std::string design = file(name + ".txt", "eGfxIdWidget_Main\n");
+    const std::string dump = file(name + ".dump", "5 eGfxIdWidget \"Main\"\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--design", design, "id", "eGfxIdWidget", "Main"},
+          std::vector<std::string>{"--dump", dump, "id", "eGfxIdWidget", "Main"}})
+    {
+        const RunResult r = run(GFXID_PATH, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, args[0] == "--design" ? "1\n" : "5\n");
+    }
+    // A message names the file with the bytes outside ASCII escaped.
+    const RunResult missing = run(GFXID_PATH, {"--dump", m_dir + "/" + name + ".missing", "dump"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err.rfind(
+                  m_dir + "/Gr\\xC3\\xB6\\xC3\\x9Fe \\xE6\\x97\\xA5\\xE6\\x9C\\xAC.missing: "
+                          "error: cannot open: ",
+                  0),
+              0u)
+        << missing.err;
 }
 
 TEST_F(GfxidTables, TableArgumentsAreChecked)

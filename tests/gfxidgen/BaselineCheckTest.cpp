@@ -3,6 +3,17 @@
 // dump it writes for the baseline.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+// On a Windows host these cases do not run: they run gfxidgen through a POSIX shell, with FIFOs,
+// devices, symbolic links and control bytes in file names. What must hold there is in
+// GfxidgenHostTest.cpp.
+TEST(GfxidgenBaseline, NeedsAPosixHost)
+{
+    GTEST_SKIP()
+        << "they run gfxidgen through a POSIX shell, with FIFOs, devices, symbolic links and control bytes in file names";
+}
+#else
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -232,6 +244,100 @@ TEST_F(GfxidgenBaseline, LongListingIsCutAndKeptWhole)
     }
 }
 
+TEST_F(GfxidgenBaseline, ReportReplacesNoFileOfTheRun)
+{
+    // Whatever is already under the report's name: the table, a design file
+    // or the baseline (by a symbolic or a hard link, or as given) is never
+    // replaced, and a FIFO does not stop the build; a link to another file
+    // is followed as the table's own link would be. The report's failure
+    // fails nothing: with --baseline-warn it is a warning and the table is
+    // written.
+    std::string longBaseline;
+    for (int i = 1; i <= 150; ++i)
+    {
+        longBaseline += std::to_string(i) + " eGfxIdLayout \"L" + std::to_string(i) + "\"\n";
+    }
+    const std::string report = "table.cpp.id-changes.txt";
+    struct Case
+    {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* baseline; // the --baseline given
+        std::string refusal;  // the message after "REPORT: LEVEL: ", empty: written
+    };
+    const Case cases[] = {
+        {"a symbolic link to the table",
+         [](const fs::path& at) { fs::create_symlink("table.cpp", at); }, "ids.txt",
+         "is the table table.cpp; not written"},
+        {"a hard link to the table",
+         [](const fs::path& at) { fs::create_hard_link(at.parent_path() / "table.cpp", at); },
+         "ids.txt", "is the table table.cpp; not written"},
+        {"a symbolic link to a design file",
+         [](const fs::path& at) { fs::create_symlink("platform.txt", at); }, "ids.txt",
+         "is the design file platform.txt; not written"},
+        {"a symbolic link to the baseline",
+         [](const fs::path& at) { fs::create_symlink("ids.txt", at); }, "ids.txt",
+         "is the baseline ids.txt; not written"},
+        {"the baseline itself",
+         [](const fs::path& at) { fs::copy_file(at.parent_path() / "ids.txt", at); },
+         "table.cpp.id-changes.txt", "is the baseline table.cpp.id-changes.txt; not written"},
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, "ids.txt",
+         "is a FIFO, not a regular file; not written"},
+        {"a symbolic link to another file",
+         [](const fs::path& at) { fs::create_symlink("other.txt", at); }, "ids.txt", ""},
+    };
+    for (const char* mode : {"", "--baseline-warn "})
+    {
+        const bool warnOnly = *mode != '\0';
+        for (const Case& c : cases)
+        {
+            const std::string what = std::string(c.what) + (warnOnly ? " (warn only)" : "");
+            fs::remove_all(work());
+            fs::create_directories(work());
+            write("platform.txt", s_platform);
+            write("product.txt", s_product);
+            write("ids.txt", longBaseline);
+            write("table.cpp", "the table of an earlier run\n");
+            write("other.txt", "another file\n");
+            c.make(work() / report);
+            const fs::file_type type = fs::symlink_status(work() / report).type();
+            const Result result =
+                run(std::string("--baseline ") + c.baseline + " " + mode + "-o table.cpp");
+            EXPECT_EQ(result.status, warnOnly ? 0 : 3) << what << "\n" << result.err;
+            const std::string kept =
+                "gfxidgen: the whole list, as gfxid diff reports it: " + report;
+            if (c.refusal.empty())
+            {
+                EXPECT_TRUE(contains(result.err, kept)) << what << "\n" << result.err;
+                EXPECT_EQ(readAll(work() / "other.txt").rfind("Value  Type", 0), 0u) << what;
+            }
+            else
+            {
+                EXPECT_TRUE(contains(result.err, report + (warnOnly ? ": warning: " : ": error: ") +
+                                                     c.refusal + "\n"))
+                    << what << "\n"
+                    << result.err;
+                EXPECT_FALSE(contains(result.err, kept)) << what;
+                EXPECT_EQ(readAll(work() / "other.txt"), "another file\n") << what;
+            }
+            EXPECT_EQ(fs::symlink_status(work() / report).type(), type) << what;
+            EXPECT_EQ(readAll(work() / "platform.txt"), s_platform) << what;
+            EXPECT_EQ(readAll(work() / "ids.txt"), longBaseline) << what;
+            if (std::string(c.baseline) != "ids.txt")
+            {
+                EXPECT_EQ(readAll(work() / c.baseline), longBaseline) << what;
+            }
+            EXPECT_EQ(readAll(work() / "table.cpp") == "the table of an earlier run\n", !warnOnly)
+                << what;
+            EXPECT_TRUE(!warnOnly || contains(readAll(work() / "table.cpp"), "s_idNames")) << what;
+            for (const fs::directory_entry& entry : fs::directory_iterator(work()))
+            {
+                EXPECT_NE(entry.path().filename().string().rfind(".gfxidgen-", 0), 0u) << what;
+            }
+        }
+    }
+}
+
 TEST_F(GfxidgenBaseline, PathsAndCommandsInMessagesAreEscaped)
 {
     // Control bytes in a baseline's name or a refresh command reach no
@@ -367,3 +473,5 @@ TEST_F(GfxidgenBaseline, OptionsThatDoNotGoTogetherAreUsageErrors)
         EXPECT_FALSE(fs::exists(work() / "table.cpp")) << c.args;
     }
 }
+
+#endif

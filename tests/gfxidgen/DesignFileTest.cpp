@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -71,6 +73,9 @@ TEST_F(DesignFile, ReadsAsAddRunDoes)
 
 TEST_F(DesignFile, EndlessInputEndsAtTheLineLimit)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no endless device to read (NUL reads as empty)";
+#endif
     CDesignTable table;
     std::string error;
     EXPECT_TRUE(gfxidgen::readDesignFile("/dev/zero", table, error)) << error;
@@ -82,6 +87,10 @@ TEST_F(DesignFile, EndlessInputEndsAtTheLineLimit)
 
 TEST_F(DesignFile, UnreadableFilesSayWhy)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the errno values and texts of POSIX; Windows says why in its own words, "
+                    "and a directory cannot be opened as a file there";
+#endif
     CDesignTable table;
     std::string error;
     int errorNumber = 0;

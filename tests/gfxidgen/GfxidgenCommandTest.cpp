@@ -2,6 +2,18 @@
 // stderr, its exit status, and that a failed run leaves no file behind.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+// On a Windows host these cases do not run: they run gfxidgen through a POSIX shell, with FIFOs,
+// sockets, symbolic links, signals, ulimit and preloaded hooks. What must hold there is in
+// GfxidgenHostTest.cpp.
+TEST(GfxidgenCommand, NeedsAPosixHost)
+{
+    GTEST_SKIP()
+        << "they run gfxidgen through a POSIX shell, with FIFOs, sockets, symbolic links, signals, ulimit and preloaded hooks";
+}
+#else
+
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -670,49 +682,101 @@ TEST_F(GfxidgenCommand, OutOfMemoryIsOneMessageAndNoFile)
 #endif
 }
 
-// gfxidgen stopped (SIGSTOP) just before it renames its temporary, with the
-// whole table in it: for what happens to the temporary when the run is then
-// killed, or while it is still writing.
-class GfxidgenStoppedRun : public GfxidgenCommand
+// gfxidgen started directly (no shell), with the hooks of RunHooks.cpp
+// preloaded: stopped just before it renames its temporary (or names its
+// unnamed one), for what happens to the temporary when the run is then
+// killed, or while it is still writing; or with a swap placed between a
+// check and a removal. Each test runs with the unnamed temporary of Linux and
+// with the named one of a file system without it.
+class GfxidgenHookedRun : public GfxidgenCommand, public ::testing::WithParamInterface<bool>
 {
 protected:
-    // Starts gfxidgen -o OUTPUT DESIGN in the work directory and waits until
-    // it stops; 0 on failure (reported).
-    pid_t startStoppedAtRename(const std::string& output, const std::string& design)
+    using Variables = std::vector<std::string>;
+
+    bool named() const { return GetParam(); }
+
+    // Starts gfxidgen with `args` in the work directory, the hooks set by
+    // `hooks` and, when `stderrFd` is not -1, that as its stderr (otherwise
+    // the file m_root/stderr); 0 on failure (reported).
+    pid_t start(const std::vector<std::string>& args, const Variables& hooks, int stderrFd = -1)
     {
-        // The child runs with the preloaded stop before rename(); the sanitizer
-        // runtime, if any, must then accept not being loaded first.
-        std::vector<std::string> environment;
+        // The child runs with preloaded hooks; the sanitizer runtime, if any,
+        // must then accept not being loaded first.
+        Variables environment;
         for (char** variable = environ; *variable != nullptr; ++variable)
         {
-            if (std::strncmp(*variable, "ASAN_OPTIONS=", 13) != 0)
+            if (std::strncmp(*variable, "ASAN_OPTIONS=", 13) != 0 &&
+                std::strncmp(*variable, "GFXIDGEN_HOOK_", 14) != 0)
                 environment.emplace_back(*variable);
         }
         const char* asanOptions = std::getenv("ASAN_OPTIONS");
         environment.push_back(std::string("ASAN_OPTIONS=") +
                               (asanOptions != nullptr ? std::string(asanOptions) + ":" : "") +
                               "verify_asan_link_order=0");
-        environment.push_back(std::string("LD_PRELOAD=") + GFXIDGEN_STOP_AT_RENAME);
+        environment.push_back(std::string("LD_PRELOAD=") + GFXIDGEN_RUN_HOOKS);
+        if (named())
+            environment.emplace_back("GFXIDGEN_HOOK_NO_TMPFILE=1");
+        environment.insert(environment.end(), hooks.begin(), hooks.end());
         std::vector<char*> envp;
         for (std::string& variable : environment)
             envp.push_back(variable.data());
         envp.push_back(nullptr);
 
-        const std::string outputPath = (work() / output).string();
-        const std::string designPath = (work() / design).string();
-        const char* argv[] = {GFXIDGEN_EXECUTABLE, "-o", outputPath.c_str(), designPath.c_str(),
-                              nullptr};
+        std::vector<std::string> words = {GFXIDGEN_EXECUTABLE};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+
+        // In the work directory, stderr captured, SIGPIPE as a shell leaves it.
+        const std::string workDir = work().string();
+        const std::string errPath = (m_root / "stderr").string();
+        const std::string nullPath = "/dev/null";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, nullPath.c_str(), O_RDONLY, 0);
+        if (stderrFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
+        else
+            posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        // The spawn runs in the work directory by way of a shell-free chdir
+        // of our own, undone at once: no thread runs beside it.
+        const fs::path previous = fs::current_path();
+        fs::current_path(workDir);
         pid_t pid = 0;
-        if (::posix_spawn(&pid, GFXIDGEN_EXECUTABLE, nullptr, nullptr,
-                          const_cast<char* const*>(argv), envp.data()) != 0)
+        const int spawned = ::posix_spawn(&pid, GFXIDGEN_EXECUTABLE, &actions, &attributes,
+                                          argv.data(), envp.data());
+        fs::current_path(previous);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        if (spawned != 0)
         {
             ADD_FAILURE() << "cannot start gfxidgen";
             return 0;
         }
+        return pid;
+    }
+
+    // Starts gfxidgen -o OUTPUT DESIGN and waits until it stops before
+    // `call`; 0 on failure (reported).
+    pid_t startStopped(const std::string& output, const std::string& design,
+                       const char* call = "rename")
+    {
+        const pid_t pid =
+            start({"-o", output, design}, {std::string("GFXIDGEN_HOOK_STOP_AT=") + call});
         int status = 0;
-        if (::waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status))
+        if (pid == 0 || ::waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status))
         {
-            ADD_FAILURE() << "gfxidgen did not stop at rename: status " << status;
+            ADD_FAILURE() << "gfxidgen did not stop at " << call << ": status " << status;
             return 0;
         }
         return pid;
@@ -728,6 +792,13 @@ protected:
         return ::waitpid(pid, &status, 0) == pid ? status : -1;
     }
 
+    // Runs gfxidgen with `args` and `hooks` to its end.
+    Result runHooked(const std::vector<std::string>& args, const Variables& hooks)
+    {
+        const int status = finish(start(args, hooks), SIGCONT);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", readAll(m_root / "stderr")};
+    }
+
     Lines temporaries() const
     {
         Lines names;
@@ -740,13 +811,18 @@ protected:
     }
 };
 
-TEST_F(GfxidgenStoppedRun, SignalDuringTheWriteLeavesNoTemporary)
+INSTANTIATE_TEST_SUITE_P(Temporary, GfxidgenHookedRun, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Named" : "Unnamed";
+                         });
+
+TEST_P(GfxidgenHookedRun, SignalDuringTheWriteLeavesNoTemporary)
 {
     write(s_goodDesign);
     write({{"table.cpp", "the previous table\n"}});
     for (const int signal : {SIGTERM, SIGINT})
     {
-        const pid_t pid = startStoppedAtRename("table.cpp", "run1.txt");
+        const pid_t pid = startStopped("table.cpp", "run1.txt");
         ASSERT_NE(pid, 0);
         EXPECT_EQ(temporaries().size(), 1u);
 
@@ -757,10 +833,27 @@ TEST_F(GfxidgenStoppedRun, SignalDuringTheWriteLeavesNoTemporary)
     }
 }
 
-TEST_F(GfxidgenStoppedRun, StaleTemporaryOfAKilledRunIsRemoved)
+TEST_P(GfxidgenHookedRun, RunKilledWhileWritingLeavesNothingToSweep)
+{
+    // Killed with the whole table written but not yet named: the unnamed
+    // temporary goes with the process. (A named one has no such moment.)
+    if (named())
+        GTEST_SKIP() << "a named temporary is never given its name late";
+    write(s_goodDesign);
+    write({{"table.cpp", "the previous table\n"}});
+    const pid_t pid = startStopped("table.cpp", "run1.txt", "linkat");
+    ASSERT_NE(pid, 0);
+    EXPECT_EQ(temporaries(), Lines{});
+    const int status = finish(pid, SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    EXPECT_EQ(readAll(work() / "table.cpp"), "the previous table\n");
+    EXPECT_EQ(workFiles(), (Lines{"run1.txt", "run2.txt", "table.cpp"}));
+}
+
+TEST_P(GfxidgenHookedRun, StaleTemporaryOfAKilledRunIsRemoved)
 {
     write(s_goodDesign);
-    const pid_t pid = startStoppedAtRename("table.cpp", "run1.txt");
+    const pid_t pid = startStopped("table.cpp", "run1.txt");
     ASSERT_NE(pid, 0);
     const Lines left = temporaries();
     ASSERT_EQ(left.size(), 1u);
@@ -769,34 +862,36 @@ TEST_F(GfxidgenStoppedRun, StaleTemporaryOfAKilledRunIsRemoved)
     EXPECT_EQ(temporaries(), left);
 
     // What only looks like a temporary stays: other names, a link (never
-    // followed), a directory.
+    // followed), a directory, a second name of another file.
     write({{".gfxidgen-zz", "not ours\n"},
            {".gfxidgen-AbC12345", "not ours\n"},
            {"gfxidgen-AbC123", "not ours\n"}});
     fs::create_symlink("run1.txt", work() / ".gfxidgen-Lnk123");
     fs::create_directory(work() / ".gfxidgen-Dir123");
+    fs::create_hard_link(work() / "run2.txt", work() / ".gfxidgen-Hrd123");
 
     const Result later = run("-o table.cpp run1.txt run2.txt");
     EXPECT_EQ(later.status, 0);
     EXPECT_EQ(later.err,
               "gfxidgen: removed ./" + left[0] + ", the temporary of a run that did not finish\n");
     EXPECT_EQ(literalLines(readAll(work() / "table.cpp")).size(), 6u);
-    EXPECT_EQ(workFiles(),
-              (Lines{".gfxidgen-AbC12345", ".gfxidgen-Dir123", ".gfxidgen-Lnk123", ".gfxidgen-zz",
-                     "gfxidgen-AbC123", "run1.txt", "run2.txt", "table.cpp"}));
+    EXPECT_EQ(workFiles(), (Lines{".gfxidgen-AbC12345", ".gfxidgen-Dir123", ".gfxidgen-Hrd123",
+                                  ".gfxidgen-Lnk123", ".gfxidgen-zz", "gfxidgen-AbC123", "run1.txt",
+                                  "run2.txt", "table.cpp"}));
     EXPECT_EQ(readAll(work() / "run1.txt"), s_goodDesign[0].second);
+    EXPECT_EQ(readAll(work() / ".gfxidgen-Hrd123"), s_goodDesign[1].second);
 }
 
-TEST_F(GfxidgenStoppedRun, TemporaryOfARunStillWritingSurvives)
+TEST_P(GfxidgenHookedRun, TemporaryOfARunStillWritingSurvives)
 {
     write(s_goodDesign);
-    const pid_t pid = startStoppedAtRename("table.cpp", "run1.txt");
+    const pid_t pid = startStopped("table.cpp", "run1.txt");
     ASSERT_NE(pid, 0);
     const Lines writing = temporaries();
     ASSERT_EQ(writing.size(), 1u);
 
     // A second run on the same output, while the first holds its lock.
-    const Result other = run("-o table.cpp run1.txt run2.txt");
+    const Result other = runHooked({"-o", "table.cpp", "run1.txt", "run2.txt"}, {});
     EXPECT_EQ(other.status, 0);
     EXPECT_EQ(other.err, "");
     EXPECT_EQ(temporaries(), writing);
@@ -806,6 +901,166 @@ TEST_F(GfxidgenStoppedRun, TemporaryOfARunStillWritingSurvives)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(literalLines(readAll(work() / "table.cpp")).size(), 4u);
     EXPECT_EQ(workFiles(), (Lines{"run1.txt", "run2.txt", "table.cpp"}));
+}
+
+TEST_P(GfxidgenHookedRun, SweepRemovesNoFileOfTheRun)
+{
+    // Files the run is given or writes, under names a temporary could have,
+    // beside the output: each is read or written as asked, none removed.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        const char* file;   // the file of the run with a temporary's name
+        const char* before; // what it holds
+        const char* after;  // what it must hold afterwards (null: a new table)
+    };
+    const char* const design = "eGfxIdSlot_x\n";
+    const char* const table = "the previous table\n";
+    const char* const dump = "1 eGfxIdWidgetType \"Button/Primary\"\n";
+    const Case cases[] = {
+        {"a design file",
+         {"-o", "table.cpp", ".gfxidgen-Dsg123"},
+         0,
+         ".gfxidgen-Dsg123",
+         design,
+         design},
+        {"a design file of a failed run",
+         {"-o", "table.cpp", ".gfxidgen-Dsg123", "bad.txt"},
+         1,
+         ".gfxidgen-Dsg123",
+         design,
+         design},
+        {"the output",
+         {"-o", ".gfxidgen-Out123", "run1.txt"},
+         0,
+         ".gfxidgen-Out123",
+         table,
+         nullptr},
+        // A write that fails (a design file as the output) leaves the old one.
+        {"the output of a failed run",
+         {"-o", ".gfxidgen-Out123", "run1.txt", ".gfxidgen-Out123"},
+         1,
+         ".gfxidgen-Out123",
+         table,
+         table},
+        {"the baseline",
+         {"--baseline", ".gfxidgen-Bas123", "-o", "table.cpp", "run1.txt"},
+         0,
+         ".gfxidgen-Bas123",
+         dump,
+         dump},
+    };
+    for (const Case& c : cases)
+    {
+        fs::remove_all(work());
+        fs::create_directories(work());
+        write(s_goodDesign);
+        write({{c.file, c.before}, {"bad.txt", "eGfxIdSlot\n"}});
+        const Result result = runHooked(c.args, {});
+        EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.err;
+        EXPECT_EQ(result.err.find("removed"), std::string::npos) << c.what << "\n" << result.err;
+        EXPECT_EQ(temporaries(), Lines{c.file}) << c.what;
+        if (c.after != nullptr)
+        {
+            EXPECT_EQ(readAll(work() / c.file), c.after) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ(literalLines(readAll(work() / c.file)).size(), 4u) << c.what;
+        }
+    }
+}
+
+TEST_P(GfxidgenHookedRun, SweepRemovesTheFileItCheckedOrNothing)
+{
+    // Another user swaps the name of a stale temporary with another file at
+    // the one moment between the sweep's check and its removal: the other
+    // file stays, under its name, and nothing is said to be removed.
+    struct Case
+    {
+        const char* kind;
+        fs::file_type type;
+    };
+    const Case cases[] = {{"file", fs::file_type::regular}, {"link", fs::file_type::symlink}};
+    for (const Case& c : cases)
+    {
+        fs::remove_all(work());
+        fs::create_directories(work());
+        write(s_goodDesign);
+        write({{".gfxidgen-Stale1", "left by a killed run\n"}});
+        const Result result = runHooked({"-o", "table.cpp", "run1.txt"},
+                                        {"GFXIDGEN_HOOK_SWAP=.gfxidgen-Stale1",
+                                         std::string("GFXIDGEN_HOOK_SWAP_KIND=") + c.kind});
+        EXPECT_EQ(result.status, 0) << c.kind << "\n" << result.err;
+        EXPECT_EQ(result.err, "") << c.kind;
+        EXPECT_EQ(typeOf(work() / ".gfxidgen-Stale1"), c.type) << c.kind;
+        if (c.type == fs::file_type::regular)
+        {
+            EXPECT_EQ(readAll(work() / ".gfxidgen-Stale1"), "swapped in\n");
+        }
+        // What the hook moved aside is the swapper's business; the sweep's
+        // own room is gone.
+        EXPECT_EQ(workFiles(), (Lines{".gfxidgen-Stale1", ".gfxidgen-Stale1.moved", "run1.txt",
+                                      "run2.txt", "table.cpp"}))
+            << c.kind;
+        EXPECT_EQ(readAll(work() / "run1.txt"), s_goodDesign[0].second);
+    }
+}
+
+TEST_P(GfxidgenHookedRun, SweepOpensNoFifo)
+{
+    // A FIFO named as a temporary, with a writer that may be waiting on it:
+    // the sweep looks at it without opening it, which would let the writer
+    // go on and then die of SIGPIPE.
+    write(s_goodDesign);
+    ASSERT_EQ(::mkfifo((work() / ".gfxidgen-Fif123").c_str(), 0600), 0);
+    const Result result = runHooked({"-o", "table.cpp", "run1.txt"}, {"GFXIDGEN_HOOK_FIFO=1"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(typeOf(work() / ".gfxidgen-Fif123"), fs::file_type::fifo);
+}
+
+TEST_P(GfxidgenHookedRun, MessagesThatCannotBeShownChangeNothing)
+{
+    // stderr is a pipe whose reader has gone before the run starts: every
+    // message fails with EPIPE, and the run goes on as it would have.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {"a warning", {"-o", "table.cpp", "run1.txt", "empty.txt"}, 0},
+        {"an error", {"-o", "table.cpp", "run1.txt", "bad.txt"}, 1},
+        {"ids moved", {"--baseline", "ids.txt", "-o", "table.cpp", "run2.txt"}, 3},
+        {"a usage error", {"-o", "table.cpp"}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        fs::remove_all(work());
+        fs::create_directories(work());
+        write(s_goodDesign);
+        write({{"empty.txt", ""},
+               {"bad.txt", "eGfxIdSlot\n"},
+               {"ids.txt", "1 eGfxIdWidgetType \"Button/Primary\"\n"}});
+        // For the warning case, the removal of a stale temporary is a message too.
+        write({{".gfxidgen-Stale1", "left by a killed run\n"}});
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        ::close(pipeFds[0]);
+        const pid_t pid = start(c.args, {}, pipeFds[1]);
+        ::close(pipeFds[1]);
+        ASSERT_NE(pid, 0);
+        const int status = finish(pid, SIGCONT);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status)
+            << c.what << ": status " << status;
+        // Only a run that writes sweeps; none leaves a temporary of its own.
+        EXPECT_EQ(temporaries(), c.status == 0 ? Lines{} : Lines{".gfxidgen-Stale1"}) << c.what;
+        EXPECT_EQ(fs::exists(work() / "table.cpp"), c.status == 0) << c.what;
+    }
 }
 
 TEST_F(GfxidgenCommand, FileSizeLimitIsAWriteError)
@@ -860,3 +1115,5 @@ TEST_F(GfxidgenCommand, EmptyDesignFileIsAWarning)
         EXPECT_TRUE(fs::exists(work() / "table.cpp")) << args;
     }
 }
+
+#endif

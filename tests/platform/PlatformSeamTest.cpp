@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cwchar>
 #include <stdexcept>
 #include <string>
@@ -83,12 +85,15 @@ TEST(PlatformReports, TrailingZeroFollowsArgumentsOfEveryLength)
     // A conversion C does not define: nothing after it can be located.
     HmiAssertComment("e", "f.cpp", 7, "op", false, "%1$d", 3, 0);
 
+    // %p is the C library's own: "(nil)" in glibc, zeros in MinGW's.
+    char nullPointer[32];
+    std::snprintf(nullPointer, sizeof nullPointer, "%p", static_cast<void*>(nullptr));
     const std::string messages[] = {
         "-1 65535 -7 abcd",
         "-305419896 124076833 -78187493530 fedcba9876543210",
         "-1250999896491 10477124133121 77 -5",
         "1.100000 -2.5 0.250000 1.50e+10",
-        "xy text (nil) %",
+        "xy text " + std::string(nullPointer) + " %",
         "[   42|3.14    ]",
     };
     ASSERT_EQ(recorder.reports.size(), 7u);
@@ -130,6 +135,21 @@ TEST(PlatformReports, WithoutAReceiverGoToStderrAndReturn)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "ASSERTION FAILED: x > 0 at f.cpp:3 in op: value 7\n"
               "ASSERTION FAILED: y at g.cpp:4 in other\n");
+}
+
+TEST(PlatformReports, BacktraceWithoutAReceiverGoesToStderrUnderItsHeader)
+{
+    testing::internal::CaptureStderr();
+    dumpBacktrace("LOOP: header");
+    const std::string text = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(text.rfind("LOOP: header\n", 0), 0u) << text;
+#if defined(__GLIBC__) || defined(_WIN32)
+    // The stand-in's frame, this test's, and gtest's below them.
+    EXPECT_GE(std::count(text.begin(), text.end(), '\n'), 4) << text;
+    EXPECT_EQ(text.find("no call stack"), std::string::npos) << text;
+#else
+    EXPECT_EQ(text, "LOOP: header\n  (no call stack on this platform)\n");
+#endif
 }
 
 TEST(PlatformTraceScopes, RegistryScopesAreFoundByNameWithTheirInitialMasks)

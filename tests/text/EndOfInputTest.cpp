@@ -21,7 +21,9 @@
 #include <sstream>
 #include <string>
 
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 namespace
 {
@@ -88,6 +90,7 @@ TEST(EndOfInput, EveryReaderEndsAlikeOnStringsFilesAndPipes)
              const std::string path = scratch.write("input" + std::to_string(++fileNumber), text);
              return std::make_unique<std::ifstream>(path);
          }},
+#if !defined(_WIN32) // a pipe opened by name, through /dev/fd
         {"pipe",
          [](const std::string& text) -> std::unique_ptr<std::istream> {
              int ends[2];
@@ -103,6 +106,7 @@ TEST(EndOfInput, EveryReaderEndsAlikeOnStringsFilesAndPipes)
                  return nullptr;
              return in;
          }},
+#endif
     };
     for (const Case& c : cases)
     {

@@ -1,11 +1,8 @@
 #include "DesignFile.h"
 
 #include "CDesignTable.h"
+#include "HostFiles.h"
 #include "TextQuoting.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,55 +20,22 @@ namespace
 std::FILE* openForLines(const std::string& path, bool regularOnly, std::string& error,
                         int& errorNumber)
 {
-    const int fd =
-        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
-    if (fd < 0)
+    host::EFileKind refused = host::EFileKind::eRegular;
+    host::ErrorCode openError = 0;
+    std::FILE* file = host::openForReading(path, regularOnly, refused, openError);
+    if (file != nullptr)
     {
-        errorNumber = errno;
-        error = escapeForMessage(path) + ": error: cannot open: " + std::strerror(errorNumber);
-        return nullptr;
+        return file;
     }
-    if (regularOnly)
-    {
-        struct stat opened = {};
-        if (::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode) && !S_ISDIR(opened.st_mode))
-        {
-            errorNumber = 0;
-            error = escapeForMessage(path) + ": error: is " + describeFileKind(opened.st_mode) +
-                    ", not a regular file; not read";
-            ::close(fd);
-            return nullptr;
-        }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr)
-    {
-        errorNumber = errno;
-        error = escapeForMessage(path) + ": error: cannot open: " + std::strerror(errorNumber);
-        ::close(fd);
-    }
-    return file;
+    errorNumber = openError;
+    error = escapeForMessage(path) +
+            (openError == 0 ? std::string(": error: is ") + host::describeFileKind(refused) +
+                                  ", not a regular file; not read"
+                            : ": error: cannot open: " + host::errorText(openError));
+    return nullptr;
 }
 
 } // namespace
-
-const char* describeFileKind(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return "a regular file";
-    if (S_ISDIR(mode))
-        return "a directory";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISCHR(mode))
-        return "a character device";
-    if (S_ISBLK(mode))
-        return "a block device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a regular file";
-}
 
 bool forEachLine(const std::string& path, std::size_t maxLength,
                  const std::function<bool(std::string_view)>& onLine, std::string& error,
@@ -103,7 +67,7 @@ bool forEachLine(const std::string& path, std::size_t maxLength,
             if (std::ferror(file) != 0)
             {
                 failed = true;
-                readErrno = errno;
+                readErrno = host::lastReadError();
             }
             break;
         }
@@ -147,7 +111,7 @@ bool forEachLine(const std::string& path, std::size_t maxLength,
     std::fclose(file);
     if (failed)
     {
-        error = escapeForMessage(path) + ": error: cannot read: " + std::strerror(readErrno);
+        error = escapeForMessage(path) + ": error: cannot read: " + host::errorText(readErrno);
         if (errorNumber != nullptr)
         {
             *errorNumber = readErrno;

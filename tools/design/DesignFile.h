@@ -6,8 +6,6 @@
 #ifndef GFXDESIGN_DESIGNFILE_H
 #define GFXDESIGN_DESIGNFILE_H
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -34,9 +32,6 @@ class CDesignTable;
 bool forEachLine(const std::string& path, std::size_t maxLength,
                  const std::function<bool(std::string_view)>& onLine, std::string& error,
                  int* errorNumber = nullptr, bool regularOnly = false);
-
-// What a file of `mode` is, for a message: "a directory", "a FIFO", ...
-const char* describeFileKind(mode_t mode);
 
 // Reads the design file at `path` as the table's next run; the file name in
 // messages is `path` as given. Returns false with `error` (and

@@ -16,6 +16,7 @@
 #include "CIdTableDiff.h"
 #include "DesignFile.h"
 #include "HmiPlatformSeam.h"
+#include "HostFiles.h"
 #include "IdDump.h"
 #include "TextQuoting.h"
 #include "ToolVersion.h"
@@ -28,6 +29,11 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace
 {
@@ -60,14 +66,22 @@ const char kUsage[] =
     "Exit codes: 0 found (diff: ids kept), 1 no such name or identifier (diff: ids\n"
     "moved or removed), 2 bad arguments or invalid table data, 3 failure.\n";
 
-// The errno of the first write to stdout that failed, or 0. stdio keeps
-// only a flag; the cause is caught when it happens, for the last message.
-int s_outputErrno = 0;
+// Why the first write to stdout failed, or empty. stdio keeps only a flag;
+// the cause is caught when it happens, for the last message: errno, or on
+// Windows the system's own error, which the C runtime does not always map
+// (a read-only handle leaves errno 0).
+std::string s_outputFailure;
 
 void noteOutput(bool written)
 {
-    if (!written && s_outputErrno == 0)
-        s_outputErrno = errno != 0 ? errno : EIO;
+    if (written || !s_outputFailure.empty())
+        return;
+#if defined(_WIN32)
+    const gfxidgen::host::ErrorCode error = gfxidgen::host::lastReadError();
+    s_outputFailure = error != 0 ? gfxidgen::host::errorText(error) : std::strerror(EIO);
+#else
+    s_outputFailure = std::strerror(errno != 0 ? errno : EIO);
+#endif
 }
 
 void writeOut(const std::string& text)
@@ -107,10 +121,17 @@ std::string echo(const std::string& text, char quote = '\'')
 
 // Why a failed read left no table: the first file that could not be read,
 // with its cause, as the last line says it.
+// `error` is the reader's (the build host's error code: errno, or Windows'
+// own); `hint` is shown when the file is a directory.
 void reportUnreadable(const char* what, const std::string& file, int error, const char* hint)
 {
+    gfxidgen::host::FileStatus status;
+    gfxidgen::host::ErrorCode statError = 0;
+    const bool isDirectory = gfxidgen::host::statPath(file, status, statError) &&
+                             status.kind == gfxidgen::host::EFileKind::eDirectory;
     std::fprintf(stderr, "gfxid: cannot read the %s %s: %s%s; no table read\n", what,
-                 echo(file).c_str(), std::strerror(error), error == EISDIR ? hint : "");
+                 echo(file).c_str(), gfxidgen::host::errorText(error).c_str(),
+                 isDirectory ? hint : "");
 }
 
 bool isDecimal(const std::string& text)
@@ -697,10 +718,19 @@ int run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+#if defined(_WIN32)
+    // The output is bytes, as on Linux: a dump or a listing with CR LF line
+    // ends would differ from the same table's on another host.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     int status = kExitFailure;
     try
     {
-        status = run(std::vector<std::string>(argv + 1, argv + argc));
+        // UTF-8 words on every host (Windows hands main() its ANSI code page).
+        const std::vector<std::string> words = gfxidgen::host::commandLine(argc, argv);
+        status =
+            run(std::vector<std::string>(words.begin() + (words.empty() ? 0 : 1), words.end()));
     }
     catch (const std::bad_alloc&)
     {
@@ -709,10 +739,15 @@ int main(int argc, char** argv)
     }
     // An answer that did not reach its reader is no success.
     noteOutput(std::fflush(stdout) == 0);
-    if (s_outputErrno != 0 || std::ferror(stdout) != 0)
+#if defined(_WIN32)
+    // The C runtime may have failed a write in a flush of its own, which no
+    // call answered: its error is still the last one.
+    noteOutput(std::ferror(stdout) == 0);
+#endif
+    if (!s_outputFailure.empty() || std::ferror(stdout) != 0)
     {
         std::fprintf(stderr, "gfxid: cannot write the output: %s\n",
-                     std::strerror(s_outputErrno != 0 ? s_outputErrno : EIO));
+                     !s_outputFailure.empty() ? s_outputFailure.c_str() : std::strerror(EIO));
         return kExitFailure;
     }
     return status;

@@ -2,11 +2,10 @@
 
 #include "CIdTable.h"
 #include "CIdTableDiff.h"
+#include "HostFiles.h"
 #include "IdDump.h"
 #include "TableSource.h"
 #include "TextQuoting.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -74,14 +73,6 @@ std::string cutListing(const std::string& listing, std::size_t& unlisted)
     return listing.substr(0, end);
 }
 
-bool isSameFile(const std::string& a, const std::string& b)
-{
-    struct stat first = {};
-    struct stat second = {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 } // namespace
 
 int takeBaselineOption(int argc, char** argv, int i, BaselineOptions& options, std::string& error)
@@ -145,7 +136,7 @@ BaselineVerdict compareWithBaseline(const BaselineOptions& options,
     }
     const std::string refresh = refreshCommand(options, designFiles);
     const std::string baselineShown = escapeForMessage(options.baseline);
-    if (isSameFile(output, options.baseline))
+    if (host::isSameFile(output, options.baseline))
     {
         verdict.status = 1;
         verdict.messages = escapeForMessage(output) + ": error: is the baseline " + baselineShown +

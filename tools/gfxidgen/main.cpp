@@ -16,22 +16,13 @@
 #include "BaselineCheck.h"
 #include "CDesignTable.h"
 #include "DesignFile.h"
+#include "HostFiles.h"
 #include "TableSource.h"
 #include "TextQuoting.h"
 #include "ToolVersion.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cctype>
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -80,178 +71,7 @@ int printToStdout(const std::string& text)
     return 0;
 }
 
-// The temporary being written, for the signal handler: a fixed buffer and a
-// flag, the only state a handler may touch.
-char s_temporaryPath[PATH_MAX + 32];
-volatile std::sig_atomic_t s_haveTemporary = 0;
-
-const int s_fatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-extern "C" void removeTemporaryAndDie(int signal)
-{
-    if (s_haveTemporary != 0)
-    {
-        ::unlink(s_temporaryPath);
-    }
-    // Die of the same signal, so that the caller sees what happened.
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-void installSignalHandlers()
-{
-    // A file-size limit (ulimit -f) then fails the write with EFBIG, which is
-    // reported and cleaned up as any write error, instead of killing us
-    // with the temporary half written.
-    std::signal(SIGXFSZ, SIG_IGN);
-    for (const int signal : s_fatalSignals)
-    {
-        struct sigaction previous = {};
-        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
-        {
-            continue; // ignored by whoever started us (nohup): stay so
-        }
-        struct sigaction action = {};
-        action.sa_handler = removeTemporaryAndDie;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(signal, &action, nullptr);
-    }
-}
-
-// Holds the fatal signals off while the temporary's name and the flag change
-// together, so that a handler never sees one without the other.
-class CSignalsHeld
-{
-public:
-    CSignalsHeld()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int signal : s_fatalSignals)
-        {
-            sigaddset(&set, signal);
-        }
-        ::sigprocmask(SIG_BLOCK, &set, &m_previous);
-    }
-    ~CSignalsHeld() { ::sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
-    CSignalsHeld(const CSignalsHeld&) = delete;
-    CSignalsHeld& operator=(const CSignalsHeld&) = delete;
-
-private:
-    sigset_t m_previous;
-};
-
-// Removes the temporary on every way out but a completed rename, including
-// an exception. The temporary stays open, with an exclusive lock on it, until
-// it is renamed or removed: the lock tells a later run that it is being
-// written (removeStaleTemporaries), and dies with the process however it
-// ends.
-class CTemporaryGuard
-{
-public:
-    CTemporaryGuard() = default;
-    ~CTemporaryGuard() { discard(); }
-    CTemporaryGuard(const CTemporaryGuard&) = delete;
-    CTemporaryGuard& operator=(const CTemporaryGuard&) = delete;
-
-    // mkstemp on `pattern`, then the lock; false with errno set on failure.
-    bool create(const std::string& pattern)
-    {
-        if (pattern.size() >= sizeof(s_temporaryPath))
-        {
-            errno = ENAMETOOLONG;
-            return false;
-        }
-        // Another run may lock and remove the new file before our lock is on
-        // it (it cannot tell it from a stale one yet): then make another. A
-        // file system without locks still takes the table; no run then
-        // removes what it cannot lock.
-        for (int attempt = 0; attempt < 100; ++attempt)
-        {
-            const CSignalsHeld held;
-            std::memcpy(s_temporaryPath, pattern.c_str(), pattern.size() + 1);
-            const int fd = ::mkostemp(s_temporaryPath, O_CLOEXEC);
-            if (fd < 0)
-            {
-                return false;
-            }
-            struct stat locked = {};
-            const bool ownLock = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
-            if (ownLock && ::fstat(fd, &locked) == 0 && locked.st_nlink > 0)
-            {
-                m_fd = fd;
-                s_haveTemporary = 1;
-                return true;
-            }
-            ::close(fd); // the other run removes it
-        }
-        errno = EAGAIN;
-        return false;
-    }
-
-    int fd() const { return m_fd; }
-    const char* path() const { return s_temporaryPath; }
-
-    // rename over `target`. Signals stay open: one that comes after the
-    // rename but before the flag is cleared only fails to unlink a name that
-    // no longer exists (mkstemp names are never reused while we run).
-    bool renameTo(const std::string& target)
-    {
-        if (std::rename(s_temporaryPath, target.c_str()) != 0)
-        {
-            return false;
-        }
-        s_haveTemporary = 0;
-        closeFile();
-        return true;
-    }
-
-    void discard()
-    {
-        const CSignalsHeld held;
-        const int saved = errno;
-        if (s_haveTemporary != 0)
-        {
-            ::unlink(s_temporaryPath);
-            s_haveTemporary = 0;
-        }
-        closeFile();
-        errno = saved;
-    }
-
-private:
-    void closeFile()
-    {
-        if (m_fd >= 0)
-        {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-
-    int m_fd = -1;
-};
-
-bool writeAll(int fd, const std::string& contents)
-{
-    const char* data = contents.data();
-    std::size_t left = contents.size();
-    while (left > 0)
-    {
-        const ssize_t wrote = ::write(fd, data, left);
-        if (wrote < 0)
-        {
-            if (errno == EINTR)
-            {
-                continue;
-            }
-            return false;
-        }
-        data += wrote;
-        left -= static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
+namespace host = gfxidgen::host;
 
 // A path as messages show it: bytes a terminal could act on escaped.
 std::string shown(const std::string& path)
@@ -259,12 +79,22 @@ std::string shown(const std::string& path)
     return gfxidgen::escapeForMessage(path);
 }
 
-void reportFileError(const std::string& path, const char* what, int error)
+// `level` is "error", or "warning" for a file whose failure fails nothing.
+void reportFileError(const std::string& path, const char* level, const char* what,
+                     host::ErrorCode error)
 {
-    std::fprintf(stderr, "%s: error: %s: %s\n", shown(path).c_str(), what, std::strerror(error));
+    std::fprintf(stderr, "%s: %s: %s: %s\n", shown(path).c_str(), level, what,
+                 host::errorText(error).c_str());
 }
 
-// How the output is to be written, decided from what it is now.
+// A file that an output must never be, and what it is to the run.
+struct Guarded
+{
+    std::string path;
+    const char* role; // "the design file", "the baseline", "the table"
+};
+
+// How an output is to be written, decided from what it is now.
 struct OutputPlan
 {
     enum EKind
@@ -274,258 +104,209 @@ struct OutputPlan
         eInPlace  // a character device or FIFO: written, never replaced
     };
     EKind kind = eCreate;
-    // Where the table goes: the output itself, or the regular file at the
-    // end of its symbolic links, which are kept.
+    // Where it goes: the output itself, or the regular file at the end of
+    // its symbolic links, which are kept.
     std::string target;
-    mode_t mode = 0;
+    unsigned mode = 0;
 };
 
 // Decides how to write `output`, or refuses with a message: when it is one
-// of the design files (compared as files, so any spelling, hard link or
-// symbolic link of an input counts), or a kind of file not to write a table
-// to.
-bool planOutput(const std::string& output, const std::vector<std::string>& inputs, OutputPlan& plan)
+// of the `guarded` files (compared as files, so any spelling, hard link or
+// symbolic link counts), or a kind of file not to write to. Devices and FIFOs
+// are written in place when `inPlaceAllowed`, refused otherwise.
+bool planOutput(const std::string& output, const std::vector<Guarded>& guarded, bool inPlaceAllowed,
+                const char* level, OutputPlan& plan)
 {
-    struct stat outputStat = {};
-    if (::stat(output.c_str(), &outputStat) != 0)
+    host::FileStatus outputStatus;
+    host::ErrorCode error = 0;
+    if (!host::statPath(output, outputStatus, error))
     {
-        const int statErrno = errno;
-        struct stat linkStat = {};
-        if (statErrno == ENOENT && ::lstat(output.c_str(), &linkStat) == 0)
+        if (host::isNotFound(error) && host::isLink(output))
         {
             std::fprintf(stderr,
-                         "%s: error: is a symbolic link to a file that does not exist; not "
-                         "written\n",
-                         shown(output).c_str());
+                         "%s: %s: is a symbolic link to a file that does not exist; not written\n",
+                         shown(output).c_str(), level);
             return false;
         }
-        if (statErrno != ENOENT)
+        if (!host::isNotFound(error))
         {
-            reportFileError(output, "cannot use as the output", statErrno);
+            reportFileError(output, level, "cannot use as the output", error);
             return false;
         }
         plan.kind = OutputPlan::eCreate;
         plan.target = output;
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        plan.mode = 0666 & ~mask;
+        plan.mode = host::newFileMode();
         return true;
     }
 
-    for (const std::string& input : inputs)
+    for (const Guarded& file : guarded)
     {
-        struct stat inputStat = {};
-        if (::stat(input.c_str(), &inputStat) == 0 && inputStat.st_dev == outputStat.st_dev &&
-            inputStat.st_ino == outputStat.st_ino)
+        host::FileStatus status;
+        if (host::statPath(file.path, status, error) && status.id == outputStatus.id)
         {
-            std::fprintf(stderr, "%s: error: is the design file %s; not written\n",
-                         shown(output).c_str(), shown(input).c_str());
+            std::fprintf(stderr, "%s: %s: is %s %s; not written\n", shown(output).c_str(), level,
+                         file.role, shown(file.path).c_str());
             return false;
         }
     }
 
-    if (S_ISREG(outputStat.st_mode))
+    if (outputStatus.kind == host::EFileKind::eRegular && outputStatus.readOnly)
+    {
+        std::fprintf(stderr, "%s: %s: is read-only; not written\n", shown(output).c_str(), level);
+        return false;
+    }
+    if (outputStatus.kind == host::EFileKind::eRegular)
     {
         plan.kind = OutputPlan::eReplace;
-        plan.mode = outputStat.st_mode & 07777;
+        plan.mode = outputStatus.mode;
         plan.target = output;
-        struct stat linkStat = {};
-        if (::lstat(output.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode))
+        if (host::isLink(output) && !host::resolveLinks(output, plan.target, error))
         {
-            char resolved[PATH_MAX];
-            if (::realpath(output.c_str(), resolved) == nullptr)
-            {
-                reportFileError(output, "cannot follow the symbolic link", errno);
-                return false;
-            }
-            plan.target = resolved;
+            reportFileError(output, level, "cannot follow the symbolic link", error);
+            return false;
         }
         return true;
     }
-    if (S_ISCHR(outputStat.st_mode) || S_ISFIFO(outputStat.st_mode))
+    const bool inPlaceKind = outputStatus.kind == host::EFileKind::eCharDevice ||
+                             outputStatus.kind == host::EFileKind::eFifo;
+    if (inPlaceKind && inPlaceAllowed)
     {
         plan.kind = OutputPlan::eInPlace;
         plan.target = output;
         return true;
     }
-    std::fprintf(stderr,
-                 "%s: error: is %s, not a regular file, character device or FIFO; not "
-                 "written\n",
-                 shown(output).c_str(), gfxidgen::describeFileKind(outputStat.st_mode));
+    std::fprintf(stderr, "%s: %s: is %s, not a regular file%s; not written\n",
+                 shown(output).c_str(), level, host::describeFileKind(outputStatus.kind),
+                 inPlaceAllowed ? ", character device or FIFO" : "");
     return false;
-}
-
-std::string directoryOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-    {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool writeInPlace(const std::string& output, const std::string& contents)
 {
-    // No O_CREAT and no O_TRUNC: this writes into what is there, or fails.
-    const int fd = ::open(output.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    host::ErrorCode error = 0;
+    switch (host::writeInPlace(output, contents, error))
     {
-        reportFileError(output, "cannot open", errno);
+    case host::EInPlaceResult::eWritten:
+        return true;
+    case host::EInPlaceResult::eOpenFailed:
+        reportFileError(output, "error", "cannot open", error);
         return false;
-    }
-    struct stat opened = {};
-    if (::fstat(fd, &opened) != 0 || !(S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode)))
-    {
+    case host::EInPlaceResult::eChanged:
         std::fprintf(stderr, "%s: error: changed while gfxidgen ran; not written\n",
                      shown(output).c_str());
-        ::close(fd);
         return false;
+    case host::EInPlaceResult::eWriteFailed:
+        break;
     }
-    const bool wrote = writeAll(fd, contents);
-    const int writeErrno = errno;
-    if (::close(fd) != 0 && wrote)
-    {
-        reportFileError(output, "cannot write", errno);
-        return false;
-    }
-    if (!wrote)
-    {
-        reportFileError(output, "cannot write", writeErrno);
-        return false;
-    }
-    return true;
+    reportFileError(output, "error", "cannot write", error);
+    return false;
 }
 
-// A temporary of ours: ".gfxidgen-" and mkstemp's six letters or digits.
-bool isTemporaryName(const char* name)
+// Removes what killed runs left beside the target (never a file in `keep`),
+// saying what went.
+void sweepBeside(const std::string& directory, const std::vector<host::FileId>& keep)
 {
-    static const char prefix[] = ".gfxidgen-";
-    const std::size_t length = std::strlen(name);
-    if (length != sizeof(prefix) - 1 + 6 || std::strncmp(name, prefix, sizeof(prefix) - 1) != 0)
-    {
-        return false;
-    }
-    for (std::size_t i = sizeof(prefix) - 1; i < length; ++i)
-    {
-        if (std::isalnum(static_cast<unsigned char>(name[i])) == 0)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Removes the temporaries that killed runs (SIGKILL, a power cut) left in
-// `directory`: our kind's regular files, of our user, that no run holds
-// locked. A run that is still writing holds its lock, so its temporary
-// stays. Anything that does not fit is left alone; nothing here fails the run.
-void removeStaleTemporaries(const std::string& directory)
-{
-    DIR* const dir = ::opendir(directory.c_str());
-    if (dir == nullptr)
-    {
-        return;
-    }
-    const int dirFd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir))
-    {
-        if (!isTemporaryName(entry->d_name))
-        {
-            continue;
-        }
-        const int fd = ::openat(dirFd, entry->d_name,
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-        {
-            continue;
-        }
-        struct stat opened = {};
-        struct stat named = {};
-        // Still the file we locked, under that name, when it goes.
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
-            ::unlinkat(dirFd, entry->d_name, 0) == 0)
-        {
+    host::removeStaleTemporaries(
+        directory, keep,
+        [](const std::string& removed) {
             std::fprintf(stderr,
                          "gfxidgen: removed %s, the temporary of a run that did not finish\n",
-                         shown(directory + "/" + entry->d_name).c_str());
-        }
-        ::close(fd);
-    }
-    ::closedir(dir);
+                         shown(removed).c_str());
+        },
+        [](const std::string& name, const std::string& keptAs) {
+            std::fprintf(stderr,
+                         "gfxidgen: warning: %s was replaced while it was checked for removal; "
+                         "what took its place is kept as %s\n",
+                         shown(name).c_str(), shown(keptAs).c_str());
+        });
 }
 
-// Writes a uniquely named temporary in the target's directory and renames it
-// over the target, so that the target holds the old table or the new one,
-// never part of one, whatever happens and however many runs race. The data
-// reach the disk before the rename, and the rename before we return: after a
-// power cut the target holds one whole table, never an empty file.
-bool writeByRename(const std::string& output, const OutputPlan& plan, const std::string& contents)
+// Writes a new file beside the target and puts it in the target's place only
+// when it is whole and on the disk, so that the target holds the old contents
+// or the new, never part of them, whatever happens and however many runs
+// race; the rename reaches the disk before we return.
+bool writeByRename(const std::string& output, const OutputPlan& plan, const std::string& contents,
+                   const std::vector<host::FileId>& keep, const char* level)
 {
-    const std::string directory = directoryOf(plan.target);
-    removeStaleTemporaries(directory);
-    CTemporaryGuard temporary;
-    if (!temporary.create(directory + "/.gfxidgen-XXXXXX"))
+    const std::string directory = host::directoryOf(plan.target);
+    sweepBeside(directory, keep);
+    host::CReplacement temporary;
+    host::ErrorCode error = 0;
+    if (!temporary.create(directory, plan.mode, error))
     {
-        const int createErrno = errno;
-        std::fprintf(stderr, "%s: error: cannot create a temporary file in %s: %s\n",
-                     shown(output).c_str(), shown(directory).c_str(), std::strerror(createErrno));
+        std::fprintf(stderr, "%s: %s: cannot create a temporary file in %s: %s\n",
+                     shown(output).c_str(), level, shown(directory).c_str(),
+                     host::errorText(error).c_str());
         return false;
     }
-    // mkstemp makes the file private; the table gets the mode the output had,
-    // or a new file's usual one.
-    const int fd = temporary.fd();
-    const bool ok = ::fchmod(fd, plan.mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
-    if (!ok)
+    if (!temporary.write(contents, error))
     {
-        const int writeErrno = errno;
-        std::fprintf(stderr, "%s: error: cannot write %s: %s\n", shown(output).c_str(),
-                     shown(temporary.path()).c_str(), std::strerror(writeErrno));
+        std::fprintf(stderr, "%s: %s: cannot write %s: %s\n", shown(output).c_str(), level,
+                     shown(temporary.path()).c_str(), host::errorText(error).c_str());
         return false;
     }
-    if (!temporary.renameTo(plan.target))
+    switch (temporary.replace(plan.target, error))
     {
-        const int renameErrno = errno;
-        std::fprintf(stderr, "%s: error: cannot rename %s to %s: %s\n", shown(output).c_str(),
+    case host::CReplacement::EReplaceResult::eReplaced:
+        break;
+    case host::CReplacement::EReplaceResult::eBusy:
+        std::fprintf(stderr,
+                     "%s: %s: cannot replace %s: it is open in another process (%s); it is left "
+                     "as it was\n",
+                     shown(output).c_str(), level, shown(plan.target).c_str(),
+                     host::errorText(error).c_str());
+        return false;
+    case host::CReplacement::EReplaceResult::eFailed:
+        std::fprintf(stderr, "%s: %s: cannot rename %s to %s: %s\n", shown(output).c_str(), level,
                      shown(temporary.path()).c_str(), shown(plan.target).c_str(),
-                     std::strerror(renameErrno));
+                     host::errorText(error).c_str());
         return false;
     }
-    // The table is in place and whole either way; only its surviving a power
-    // cut is in doubt, which is worth a warning, not a failure. EINVAL: the
-    // file system has no directory to sync.
-    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || (::fsync(dirFd) != 0 && errno != EINVAL))
+    // The new file is in place and whole either way; only its surviving a
+    // power cut is in doubt, which is worth a warning, not a failure.
+    if (!host::syncDirectory(directory, error))
     {
-        const int syncErrno = errno;
         std::fprintf(stderr,
                      "%s: warning: written, but cannot sync the directory %s: %s; the new "
                      "table may not survive a power cut\n",
-                     shown(output).c_str(), shown(directory).c_str(), std::strerror(syncErrno));
-    }
-    if (dirFd >= 0)
-    {
-        ::close(dirFd);
+                     shown(output).c_str(), shown(directory).c_str(),
+                     host::errorText(error).c_str());
     }
     return true;
 }
 
 // Writes `contents` to `output` as planned: in place or by rename.
-bool writeOutput(const std::string& output, const OutputPlan& plan, const std::string& contents)
+bool writeOutput(const std::string& output, const OutputPlan& plan, const std::string& contents,
+                 const std::vector<host::FileId>& keep, const char* level = "error")
 {
     return plan.kind == OutputPlan::eInPlace ? writeInPlace(output, contents)
-                                             : writeByRename(output, plan, contents);
+                                             : writeByRename(output, plan, contents, keep, level);
 }
 
-// Keeps the whole report of a listing that was cut beside the output, written
-// as the output is (and never over a design file or the baseline), and says
-// where.
+// The files of the run, by what they are: the sweep removes none of them.
+std::vector<host::FileId> runFiles(const std::vector<std::string>& paths)
+{
+    std::vector<host::FileId> ids;
+    for (const std::string& path : paths)
+    {
+        host::FileStatus status;
+        host::ErrorCode ignored = 0;
+        if (!path.empty() && host::statPath(path, status, ignored))
+        {
+            ids.push_back(status.id);
+        }
+    }
+    return ids;
+}
+
+// Keeps the whole report of a listing that was cut beside the output,
+// written as the output is. It never replaces the table, a design file or
+// the baseline, under whatever name or link, and only ever goes to a regular
+// file (a FIFO there would stop the build). Its failure fails nothing:
+// with --baseline-warn it is a warning.
 void keepFullReport(const std::string& output, const OutputPlan& plan,
-                    std::vector<std::string> inputs, const std::string& baseline,
-                    const std::string& report)
+                    const std::vector<std::string>& inputs, const std::string& baseline,
+                    const std::string& report, const std::vector<host::FileId>& keep, bool warnOnly)
 {
     if (plan.kind == OutputPlan::eInPlace)
     {
@@ -534,10 +315,17 @@ void keepFullReport(const std::string& output, const OutputPlan& plan,
                    stderr);
         return;
     }
+    const char* const level = warnOnly ? "warning" : "error";
     const std::string file = output + gfxidgen::s_changesFileSuffix;
-    inputs.push_back(baseline);
+    std::vector<Guarded> guarded = {{output, "the table"}};
+    for (const std::string& input : inputs)
+    {
+        guarded.push_back({input, "the design file"});
+    }
+    guarded.push_back({baseline, "the baseline"});
     OutputPlan filePlan;
-    if (planOutput(file, inputs, filePlan) && writeOutput(file, filePlan, report))
+    if (planOutput(file, guarded, false, level, filePlan) &&
+        writeOutput(file, filePlan, report, keep, level))
     {
         std::fprintf(stderr, "gfxidgen: the whole list, as gfxid diff reports it: %s\n",
                      shown(file).c_str());
@@ -546,6 +334,9 @@ void keepFullReport(const std::string& output, const OutputPlan& plan,
 
 int run(int argc, char** argv)
 {
+    // First, so that even a usage message that cannot be shown changes
+    // nothing.
+    host::installSignalHandlers();
     std::string output;
     bool haveOutput = false;
     std::vector<std::string> inputs;
@@ -615,9 +406,13 @@ int run(int argc, char** argv)
         return usageError(conflict);
     }
 
-    installSignalHandlers();
     OutputPlan plan;
-    if (!planOutput(output, inputs, plan))
+    std::vector<Guarded> designFiles;
+    for (const std::string& input : inputs)
+    {
+        designFiles.push_back({input, "the design file"});
+    }
+    if (!planOutput(output, designFiles, true, "error", plan))
     {
         return s_exitInvalid;
     }
@@ -668,9 +463,17 @@ int run(int argc, char** argv)
     const gfxidgen::BaselineVerdict verdict =
         gfxidgen::compareWithBaseline(baseline, table.getEntries(), inputs, output);
     std::fputs(verdict.messages.c_str(), stderr);
+    // Read before anything is written, so that what this run writes cannot
+    // become one of them.
+    std::vector<std::string> given = inputs;
+    given.push_back(baseline.baseline);
+    given.push_back(output);
+    given.push_back(output + gfxidgen::s_changesFileSuffix);
+    const std::vector<host::FileId> keep = runFiles(given);
     if (!verdict.fullReport.empty())
     {
-        keepFullReport(output, plan, inputs, baseline.baseline, verdict.fullReport);
+        keepFullReport(output, plan, inputs, baseline.baseline, verdict.fullReport, keep,
+                       baseline.warnOnly);
     }
     std::fputs(verdict.closing.c_str(), stderr);
     if (verdict.status != 0)
@@ -679,7 +482,7 @@ int run(int argc, char** argv)
     }
     const std::string source =
         gfxidgen::makeOutputText(baseline, table.getEntries(), table.getRunSizes());
-    return writeOutput(output, plan, source) ? 0 : s_exitInvalid;
+    return writeOutput(output, plan, source, keep) ? 0 : s_exitInvalid;
 }
 
 } // namespace
@@ -688,7 +491,14 @@ int main(int argc, char** argv)
 {
     try
     {
-        return run(argc, argv);
+        std::vector<std::string> words = host::commandLine(argc, argv);
+        std::vector<char*> line;
+        for (std::string& word : words)
+        {
+            line.push_back(word.data());
+        }
+        line.push_back(nullptr);
+        return run(static_cast<int>(words.size()), line.data());
     }
     catch (const std::bad_alloc&)
     {

@@ -15,6 +15,14 @@
 #if defined(__GLIBC__)
 #include <execinfo.h>
 #include <unistd.h>
+#elif defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #endif
 
 namespace
@@ -155,8 +163,9 @@ int argumentAfterMessage(const char* format, va_list args)
             }
             break;
         case 'c':
+            // A wint_t narrower than int (Windows: 16 bits) arrives promoted.
             if (length == ELength::eLong)
-                (void)va_arg(args, std::wint_t);
+                (void)va_arg(args, decltype(+std::wint_t()));
             else
                 (void)va_arg(args, int);
             break;
@@ -249,6 +258,30 @@ void dumpBacktrace(const char* header)
     const int count = backtrace(frames, 64);
     std::fflush(stderr);
     backtrace_symbols_fd(frames, count, STDERR_FILENO);
+#elif defined(_WIN32)
+    // As glibc writes its frames: the module, the offset into it (for
+    // addr2line, after the image base) and the address.
+    void* frames[64];
+    const unsigned short count = CaptureStackBackTrace(0, 64, frames, nullptr);
+    for (unsigned short i = 0; i < count && frames[i] != nullptr; ++i) // no frame past a null one
+    {
+        HMODULE module = nullptr;
+        char path[MAX_PATH] = "?";
+        if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                   GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               static_cast<const char*>(frames[i]), &module))
+            GetModuleFileNameA(module, path, sizeof path);
+        const char* name = path;
+        for (const char* c = path; *c != '\0'; ++c)
+        {
+            if (*c == '\\' || *c == '/')
+                name = c + 1;
+        }
+        std::fprintf(stderr, "%s(+0x%llx)[%p]\n", name,
+                     static_cast<unsigned long long>(static_cast<const char*>(frames[i]) -
+                                                     reinterpret_cast<const char*>(module)),
+                     frames[i]);
+    }
 #else
     std::fprintf(stderr, "  (no call stack on this platform)\n");
 #endif

@@ -196,9 +196,15 @@ const SListCheck& checkLists()
 {
     if (s_listCheck.m_checked)
         return s_listCheck;
+    // A table that defines only some of the three has the library's default
+    // for the others (GfxIdentifierTypeEntries.cpp), which holds
+    // s_noTypeEntryLists where a table's own never does. Any one of them
+    // makes it a table without lists: a start array and a length with the
+    // default's one-element index array would send the reads below past it.
     const std::uint32_t* const start = GfxIdentifiers::s_typeEntryStart;
     const std::uint32_t length = GfxIdentifiers::s_typeEntryIndexCount;
     if (start[0] == GfxIdentifiers::s_noTypeEntryLists ||
+        GfxIdentifiers::s_typeEntryIndices[0] == GfxIdentifiers::s_noTypeEntryLists ||
         length == GfxIdentifiers::s_noTypeEntryLists)
     {
         s_listCheck.m_checked = true;

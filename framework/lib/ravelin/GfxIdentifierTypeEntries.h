@@ -13,12 +13,14 @@
 //
 // The lists are optional. A hand-written table may define s_idNames and its
 // two accessors alone: the library carries weak definitions of the arrays
-// and of their length that say "no lists" (s_typeEntryStart[0] and
-// s_typeEntryIndexCount are s_noTypeEntryLists), which the table's own
-// definitions replace at link time, and the registry then scans the table.
-// A table that defines the lists defines both arrays and the length of
-// s_typeEntryIndices; one that defines the arrays without the length (as
-// tables written before the length was added do) is scanned too, silently.
+// and of their length that say "no lists" (s_typeEntryStart[0],
+// s_typeEntryIndices[0] and s_typeEntryIndexCount are s_noTypeEntryLists),
+// which the table's own definitions replace at link time, and the registry
+// then scans the table. A table that defines the lists defines both arrays
+// and the length of s_typeEntryIndices; one that defines only some of the
+// three (the arrays without the length, as tables written before the length
+// was added do, or the start array and the length without the indices) is
+// scanned too, silently.
 //
 // NOTE: before the first registry reads them, the lists are checked as a
 // whole, once: each type's range must lie within the length, each index be
@@ -39,9 +41,10 @@
 namespace GfxIdentifiers
 {
 
-// s_typeEntryStart[0] of a table without lists, and s_typeEntryIndexCount of
-// a table without their length. A table with lists always starts type 0's
-// range at 0.
+// s_typeEntryStart[0] and s_typeEntryIndices[0] of a table without lists,
+// and s_typeEntryIndexCount of a table without their length. A table with
+// lists always starts type 0's range at 0, and lists indices below its count
+// (or holds the single 0 below).
 constexpr std::uint32_t s_noTypeEntryLists = 0xFFFFFFFFu;
 
 RAVELIN_API extern const std::uint32_t s_typeEntryStart[eGfxIdTypeCount + 1];
