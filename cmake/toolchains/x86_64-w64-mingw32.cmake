@@ -15,8 +15,9 @@
 # The first start in a new prefix takes seconds (it creates the prefix);
 # scripts/ci-windows creates it once before the tests.
 #
-# Boost and glm are header-only and portable; Debian ships them only for
-# Linux, so they come from a directory that holds nothing but boost/ and glm/
+# Boost, fast_float and glm are header-only and portable; Debian ships them
+# only for Linux, so they come from a directory that holds nothing but boost/,
+# fast_float/ and glm/
 # (RAVELIN_HOST_HEADERS_DIR), as in the ARM cross builds (scripts/cross-host.sh
 # makes one). Windows is a build host itself: the build makes its own
 # gfxidgen.exe and runs it under Wine for the identifier tables, unless
@@ -59,3 +60,4 @@ endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES RAVELIN_WINE)
 set(Boost_DIR "${CMAKE_CURRENT_LIST_DIR}/host-headers" CACHE PATH "" FORCE)
 set(glm_DIR "${CMAKE_CURRENT_LIST_DIR}/host-headers" CACHE PATH "" FORCE)
+set(FastFloat_DIR "${CMAKE_CURRENT_LIST_DIR}/host-headers" CACHE PATH "" FORCE)
