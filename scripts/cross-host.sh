@@ -99,9 +99,12 @@ cross_libcxx_prepare() {
     compgen -G "$dir/debs/${pkg}_*_${arch}.deb" >/dev/null || missing+=("$pkg:$arch")
   done
   if [ ${#missing[@]} -gt 0 ]; then
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    # apt's download sandbox user cannot write into a build tree of root's.
-    [ "$(id -u)" -eq 0 ] && apt_opts+=(-o APT::Sandbox::User=root)
+    if [ "$(id -u)" -eq 0 ]; then
+      # apt's download sandbox user cannot write into a build tree of root's.
+      apt_opts+=(-o APT::Sandbox::User=root)
+    else
+      sudo="sudo"
+    fi
     if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
       $sudo dpkg --add-architecture "$arch"
       $sudo apt-get update "${apt_opts[@]}"

@@ -1,6 +1,6 @@
 # The host (x86-64) with clang 16 and LLVM's libc++ 16 in place of GCC and
 # libstdc++: the target's C++ library, in a build that runs here at full
-# speed. scripts/ci-libcxx uses it through the preset libcxx.
+# speed. The preset libcxx uses it, and scripts/ci-clang libcxx that preset.
 #
 # -stdlib=libc++ is on every compile and link line (CMake passes the C++
 # flags to the linker driver too), whatever CMAKE_CXX_FLAGS the caller adds.
