@@ -26,7 +26,10 @@ set(CMAKE_CXX_COMPILER clang++-16)
 set(CMAKE_C_COMPILER_TARGET ${RAVELIN_ARM_TRIPLE})
 set(CMAKE_CXX_COMPILER_TARGET ${RAVELIN_ARM_TRIPLE})
 # The headers replace the C++ library's include path; -stdlib=libc++ only
-# links (with these headers, clang calls it unused when compiling).
+# links (with these headers, clang calls it unused when compiling). A
+# CMAKE_CXX_FLAGS or linker flags given on the command line replace these
+# initial ones and must repeat them (scripts/ci-arm fails a library that does
+# not link libc++).
 set(CMAKE_CXX_FLAGS_INIT "-stdlib++-isystem ${RAVELIN_LIBCXX_ROOT}/usr/lib/llvm-16/include/c++/v1")
 foreach(_kind IN ITEMS EXE SHARED MODULE)
     set(CMAKE_${_kind}_LINKER_FLAGS_INIT "-stdlib=libc++ -L${_ravelin_libcxx_lib}")

@@ -3,9 +3,10 @@
 # speed. The preset libcxx uses it, and scripts/ci-clang libcxx that preset.
 #
 # -stdlib=libc++ is on every compile and link line (CMake passes the C++
-# flags to the linker driver too), whatever CMAKE_CXX_FLAGS the caller adds.
-# Debian's clang-16 then takes the headers and libraries of libc++-16-dev and
-# libc++abi-16-dev.
+# flags to the linker driver too); Debian's clang-16 then takes the headers and
+# libraries of libc++-16-dev and libc++abi-16-dev. A CMAKE_CXX_FLAGS given on
+# the command line replaces these initial flags, so it must repeat
+# -stdlib=libc++ (scripts/ci-clang fails a library that does not link libc++).
 #
 # Nothing built for libstdc++ may be linked in: GoogleTest is built from its
 # sources with the same flags (RAVELIN_GTEST_FROM_SOURCE), and the Qt bridge,
