@@ -15,9 +15,13 @@
 #
 # cross_toolchain <target> sets CROSS_TOOLCHAIN (relative to the top of the
 # tree), CROSS_DEPS (the scripts/deps.sh group), CROSS_QEMU and CROSS_TITLE for
-# one of the ARM targets, named as their presets are: arm, arm-neon, aarch64.
+# one of the ARM targets, named as their presets are: arm, arm-neon, aarch64,
+# and with clang and libc++ arm-libcxx, aarch64-libcxx. For these two it also
+# sets CROSS_LIBCXX_ARCH, the Debian architecture whose libc++ packages
+# cross_libcxx_prepare unpacks (empty for the GCC builds).
 
 cross_toolchain() {
+  CROSS_LIBCXX_ARCH=""
   case "$1" in
     arm)
       CROSS_TOOLCHAIN=cmake/toolchains/arm-linux-gnueabihf.cmake
@@ -37,8 +41,22 @@ cross_toolchain() {
       CROSS_QEMU=qemu-aarch64
       CROSS_TITLE="64-bit ARM"
       ;;
+    arm-libcxx)
+      CROSS_TOOLCHAIN=cmake/toolchains/arm-linux-gnueabihf-clang-libcxx.cmake
+      CROSS_DEPS=arm-libcxx
+      CROSS_QEMU=qemu-arm
+      CROSS_TITLE="32-bit ARM, clang 16 and libc++"
+      CROSS_LIBCXX_ARCH=armhf
+      ;;
+    aarch64-libcxx)
+      CROSS_TOOLCHAIN=cmake/toolchains/aarch64-linux-gnu-clang-libcxx.cmake
+      CROSS_DEPS=aarch64-libcxx
+      CROSS_QEMU=qemu-aarch64
+      CROSS_TITLE="64-bit ARM, clang 16 and libc++"
+      CROSS_LIBCXX_ARCH=arm64
+      ;;
     *)
-      echo "unknown target '$1' (arm, arm-neon or aarch64)" >&2
+      echo "unknown target '$1' (arm, arm-neon, aarch64, arm-libcxx or aarch64-libcxx)" >&2
       return 2
       ;;
   esac
@@ -64,4 +82,42 @@ cross_host_prepare() {
   ln -s "$include_dir/boost" "$CROSS_HOST_HEADERS/boost"
   ln -s "$(dirname "$(dpkg -L libglm-dev | grep -m1 '/glm/glm.hpp$')")" "$CROSS_HOST_HEADERS/glm"
   ln -s "$(dirname "$(dpkg -L libfast-float-dev | grep -m1 '/fast_float/fast_float.h$')")" "$CROSS_HOST_HEADERS/fast_float"
+}
+
+# cross_libcxx_prepare <dir> <debian-arch> gives a clang cross build the
+# target's LLVM libc++ 16 (with its abi library and unwinder) in <dir>/root,
+# and sets CROSS_LIBCXX_ROOT to it (absolute). Debian's libc++ packages of
+# another architecture cannot be installed beside the host's, which own the
+# same llvm-16/lib, so they are downloaded (<dir>/debs, kept for the next
+# run) and unpacked, never installed. The first download adds the foreign
+# architecture to dpkg and refreshes the package lists.
+cross_libcxx_prepare() {
+  local dir="$1" arch="$2" pkg missing=() sudo="" apt_opts=(-q -o DPkg::Lock::Timeout=600)
+  local pkgs=(libc++-16-dev libc++abi-16-dev libc++1-16 libc++abi1-16 libunwind-16 libunwind-16-dev)
+  mkdir -p "$dir/debs"
+  dir="$(cd "$dir" && pwd)"
+  for pkg in "${pkgs[@]}"; do
+    compgen -G "$dir/debs/${pkg}_*_${arch}.deb" >/dev/null || missing+=("$pkg:$arch")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+      # apt's download sandbox user cannot write into a build tree of root's.
+      apt_opts+=(-o APT::Sandbox::User=root)
+    else
+      sudo="sudo"
+    fi
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      $sudo dpkg --add-architecture "$arch"
+      $sudo apt-get update "${apt_opts[@]}"
+    fi
+    echo "cross_libcxx_prepare: downloading ${missing[*]} into $dir/debs"
+    (cd "$dir/debs" && apt-get download "${apt_opts[@]}" "${missing[@]}") ||
+      { $sudo apt-get update "${apt_opts[@]}" &&
+        (cd "$dir/debs" && apt-get download "${apt_opts[@]}" "${missing[@]}"); }
+  fi
+  CROSS_LIBCXX_ROOT="$dir/root"
+  rm -rf "$CROSS_LIBCXX_ROOT"
+  for pkg in "${pkgs[@]}"; do
+    dpkg-deb -x "$(compgen -G "$dir/debs/${pkg}_*_${arch}.deb" | sort | tail -n 1)" "$CROSS_LIBCXX_ROOT"
+  done
 }

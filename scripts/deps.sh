@@ -16,6 +16,13 @@ for group in "$@"; do
     fuzz)  pkgs+=(clang-14 libclang-rt-14-dev) ;;
     fuzz32) pkgs+=(clang-14 libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev linux-libc-dev) ;;
     lint)  pkgs+=(clang-format-14 clang-tidy-14) ;;
+    # clang 16 with libstdc++ (clang), with libc++ (libcxx), and cross to ARM
+    # with the target's libc++, which is downloaded and unpacked, never
+    # installed (cross_libcxx_prepare in scripts/cross-host.sh).
+    clang) pkgs+=(clang-16) ;;
+    libcxx) pkgs+=(clang-16 libc++-16-dev libc++abi-16-dev googletest) ;;
+    arm-libcxx) pkgs+=(clang-16 g++-arm-linux-gnueabihf qemu-user googletest) ;;
+    aarch64-libcxx) pkgs+=(clang-16 g++-aarch64-linux-gnu qemu-user googletest) ;;
     package) pkgs+=(pkg-config) ;;
     qt)    pkgs+=(qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick
                   qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qttest

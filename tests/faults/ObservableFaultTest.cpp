@@ -18,7 +18,7 @@
 namespace
 {
 
-class CCountingObserver : public IGfxDataObserver
+class CCountingObserver final : public IGfxDataObserver
 {
 public:
     void onDataChanged() override { ++m_calls; }

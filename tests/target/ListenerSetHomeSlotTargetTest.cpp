@@ -19,7 +19,7 @@ namespace
 
 typedef THmiInlineListenerSet<IGfxDataObserver*, 4, 128> TSet;
 
-class CQuietObserver : public IGfxDataObserver
+class CQuietObserver final : public IGfxDataObserver
 {
 public:
     void onDataChanged() override {}
