@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those that are missing.
-# Usage: scripts/deps.sh GROUP...   (groups: build test bench arm aarch64 windows icount fuzz fuzz32 lint package qt headers python)
+# Usage: scripts/deps.sh GROUP...   (groups: build test bench arm aarch64 windows icount fuzz fuzz32 lint
+#          clang libcxx arm-libcxx aarch64-libcxx package qt headers python)
 set -euo pipefail
 
 pkgs=()

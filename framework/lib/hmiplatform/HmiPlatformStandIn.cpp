@@ -15,6 +15,7 @@
 #if defined(__GLIBC__)
 #include <execinfo.h>
 #include <unistd.h>
+#include <unwind.h>
 #elif defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -245,6 +246,40 @@ void printStrF(const char* format, ...)
     std::fflush(stdout);
 }
 
+#if defined(__GLIBC__)
+namespace
+{
+
+// The frames are collected through the unwinder the program links, the one
+// its exceptions use. glibc's backtrace() brings libgcc's own; on 32-bit ARM
+// a program linked with LLVM's libunwind (clang and libc++) then crashes
+// in it.
+struct SFrames
+{
+    void** frames;
+    int capacity;
+    int count;
+};
+
+_Unwind_Reason_Code addFrame(struct _Unwind_Context* context, void* data)
+{
+    SFrames& frames = *static_cast<SFrames*>(data);
+    if (frames.count == frames.capacity)
+        return _URC_END_OF_STACK;
+    frames.frames[frames.count++] = reinterpret_cast<void*>(_Unwind_GetIP(context));
+    return _URC_NO_REASON;
+}
+
+int collectFrames(void** frames, int capacity)
+{
+    SFrames collected{frames, capacity, 0};
+    _Unwind_Backtrace(addFrame, &collected);
+    return collected.count;
+}
+
+} // namespace
+#endif
+
 void dumpBacktrace(const char* header)
 {
     if (backtraceReceiver())
@@ -255,7 +290,7 @@ void dumpBacktrace(const char* header)
     std::fprintf(stderr, "%s\n", header != nullptr ? header : "");
 #if defined(__GLIBC__)
     void* frames[64];
-    const int count = backtrace(frames, 64);
+    const int count = collectFrames(frames, 64);
     std::fflush(stderr);
     backtrace_symbols_fd(frames, count, STDERR_FILENO);
 #elif defined(_WIN32)
